@@ -1,0 +1,46 @@
+#pragma once
+// Component: a part of a GameObject that shares its lifetime and activation.
+// Runtime components (colliders, renderers, audio sources, animators) derive from
+// it directly; game code derives from Behaviour, which adds the frame callbacks.
+#include "engine/core/Ref.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Scene;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    [[nodiscard]] GameObject& gameObject() const { return *owner_; }
+    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] Scene& scene() const;
+
+    // A disabled component gets no callbacks (Transform ignores the flag).
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    [[nodiscard]] bool isActiveAndEnabled() const;
+
+    // Lifecycle, called by the scene: Awake once when the object is first active
+    // (after the whole template or scene it belongs to is built), OnEnable/OnDisable
+    // each time it becomes active-and-enabled or stops being so, OnDestroy once at
+    // the end of the frame in which it (or its object) was destroyed.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyPending_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,107 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+namespace {
+Engine* gCurrent = nullptr;
+// At most this many physics steps in one frame; the frame cap keeps it reachable.
+constexpr int kMaxFixedSteps = 8;
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(config) {
+    log::init();
+    Time::reset();
+    Time::fixedDeltaTime = config_.fixedDeltaTime;
+    Random::seed(config_.seed);
+    Input::reset();
+    gCurrent = this;
+    SceneManager::bind(&scene_);
+}
+
+Engine::~Engine() {
+    if (gCurrent == this) {
+        SceneManager::bind(nullptr);
+        gCurrent = nullptr;
+    }
+}
+
+Engine* Engine::current() { return gCurrent; }
+
+void Engine::post(std::function<void()> task) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(task));
+}
+
+void Engine::runPosted() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(postedMutex_);
+        tasks.swap(posted_);
+    }
+    for (auto& t : tasks) t();
+}
+
+void Engine::frame(float frameSeconds) {
+    gCurrent = this;
+    const float dt = std::clamp(frameSeconds, 0.0f, config_.maxFrameSeconds);
+    Time::unscaledDeltaTime = dt;
+    Time::deltaTime = dt * std::max(Time::timeScale, 0.0f);
+    Time::time += Time::deltaTime;
+    Time::unscaledTime += dt;
+
+    runPosted();          // work handed over from other threads
+    Input::beginFrame();  // one input state for the whole frame
+
+    // Fixed steps consume game time, so time scale 0 stops physics too.
+    fixedAccumulator_ += Time::deltaTime;
+    const float scaled = Time::deltaTime;
+    for (int steps = 0; fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime && steps < kMaxFixedSteps; ++steps) {
+        Time::deltaTime = Time::fixedDeltaTime;
+        scene_.fixedUpdate(Time::fixedDeltaTime);
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+    }
+    // Time dropped by the step cap is not owed to later frames.
+    fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(Time::fixedDeltaTime));
+    Time::deltaTime = scaled;
+
+    scene_.update();
+    scene_.resumeSequences();        // after Update, as waits are checked once per frame
+    scene_.preLateUpdate(scaled);    // animation poses, before LateUpdate may bend bones
+    scene_.lateUpdate();
+    scene_.postLateUpdate(scaled);   // tweens
+    scene_.flushDestroyed();         // destruction last, so the whole frame saw the objects
+    SceneManager::applyPendingLoad();  // a load replaces what is left, after destruction
+    if (renderer_) renderer_->render(scene_);
+    ++Time::frameCount;
+}
+
+void Engine::runFrames(int count, float frameSeconds) {
+    for (int i = 0; i < count; ++i) frame(frameSeconds);
+}
+
+void Engine::runSeconds(float seconds, float frameSeconds) {
+    double elapsed = 0.0;
+    while (elapsed + 1e-9 < seconds) {
+        frame(frameSeconds);
+        elapsed += std::min(frameSeconds, config_.maxFrameSeconds);
+    }
+}
+
+bool Engine::runUntil(const std::function<bool()>& done, int maxFrames, float frameSeconds) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        frame(frameSeconds);
+    }
+    return done();
+}
+
+}  // namespace eng

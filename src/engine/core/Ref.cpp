@@ -1,0 +1,54 @@
+#include "engine/core/Ref.h"
+
+namespace eng::detail {
+
+namespace {
+std::vector<std::uint32_t>& freeList() {
+    static std::vector<std::uint32_t> list;
+    return list;
+}
+}  // namespace
+
+std::vector<Slot>& slots() {
+    static std::vector<Slot> table(1);  // slot 0 stays null
+    return table;
+}
+
+ObjectId acquireSlot(Object* object) {
+    auto& table = slots();
+    auto& free = freeList();
+    std::uint32_t index;
+    if (!free.empty()) {
+        index = free.back();
+        free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(table.size());
+        table.push_back({});
+    }
+    table[index].object = object;
+    return {index, table[index].generation};
+}
+
+void releaseSlot(ObjectId id) {
+    auto& table = slots();
+    if (id.index == 0 || id.index >= table.size()) return;
+    Slot& slot = table[id.index];
+    if (slot.generation != id.generation) return;
+    slot.object = nullptr;
+    // A new generation makes every outstanding id of this slot stale.
+    ++slot.generation;
+    if (slot.generation == 0) slot.generation = 1;
+    freeList().push_back(id.index);
+}
+
+Object* resolve(ObjectId id) {
+    const auto& table = slots();
+    // Null id, then out of range, then stale generation.
+    if (id.index == 0) return nullptr;
+    if (id.index >= table.size()) return nullptr;
+    const Slot& slot = table[id.index];
+    if (slot.generation != id.generation) return nullptr;
+    return slot.object;
+}
+
+}  // namespace eng::detail

@@ -1,0 +1,79 @@
+#pragma once
+// Object identity and weak references.
+//
+// Every GameObject and Component is an `Object` with a small value id
+// {index, generation} in one process-wide slot table. A `Ref<T>` stores the id,
+// never the pointer: once the target is destroyed its slot's generation moves on
+// and every Ref to it reads as empty. Coroutine frames, tweens, button actions
+// and physics user pointers keep Refs (or ids) across frames, never raw pointers.
+// Main thread only, like the rest of the runtime.
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace eng {
+
+struct ObjectId {
+    std::uint32_t index = 0;  // 0 is the null id
+    std::uint32_t generation = 0;
+    friend bool operator==(const ObjectId&, const ObjectId&) = default;
+};
+
+class Object;
+
+namespace detail {
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+// The slot table; index 0 is reserved so that a zeroed id is null.
+std::vector<Slot>& slots();
+ObjectId acquireSlot(Object* object);
+void releaseSlot(ObjectId id);
+// The live object of `id`, or nullptr.
+Object* resolve(ObjectId id);
+}  // namespace detail
+
+// Base of everything a scene owns and a Ref can point to.
+class Object {
+public:
+    Object() : id_(detail::acquireSlot(this)) {}
+    virtual ~Object() { detail::releaseSlot(id_); }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    [[nodiscard]] ObjectId id() const { return id_; }
+
+private:
+    ObjectId id_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}) {}
+    Ref(T& target) : id_(static_cast<const Object&>(target).id()) {}
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) : id_(other.id()) {}
+
+    // The target while it exists, else nullptr.
+    [[nodiscard]] T* get() const {
+        // The id was taken from a T, and a slot only ever holds the object it was
+        // acquired for, so a matching generation means the same live T.
+        return static_cast<T*>(static_cast<Object*>(detail::resolve(id_)));
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    [[nodiscard]] ObjectId id() const { return id_; }
+    void reset() { id_ = {}; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
+
+private:
+    ObjectId id_{};
+};
+
+}  // namespace eng

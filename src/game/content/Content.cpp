@@ -1,0 +1,5 @@
+#include "game/content/Content.h"
+
+namespace game {
+void registerContent() {}
+}  // namespace game
