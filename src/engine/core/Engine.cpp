@@ -52,6 +52,10 @@ void Engine::runPosted() {
 
 void Engine::frame(float frameSeconds) {
     gCurrent = this;
+    // Counted at the start, so work begun between frames (tests, start-up) is
+    // told apart from work begun inside a frame: a wait never ends in the frame
+    // it began in, but one begun between frames ends in the next frame.
+    ++Time::frameCount;
     const float dt = std::clamp(frameSeconds, 0.0f, config_.maxFrameSeconds);
     Time::unscaledDeltaTime = dt;
     Time::deltaTime = dt * std::max(Time::timeScale, 0.0f);
@@ -81,7 +85,6 @@ void Engine::frame(float frameSeconds) {
     scene_.flushDestroyed();         // destruction last, so the whole frame saw the objects
     SceneManager::applyPendingLoad();  // a load replaces what is left, after destruction
     if (renderer_) renderer_->render(scene_);
-    ++Time::frameCount;
 }
 
 void Engine::runFrames(int count, float frameSeconds) {

@@ -19,7 +19,7 @@ struct Time {
     static inline double time = 0.0;
     // Unscaled seconds since the engine started.
     static inline double unscaledTime = 0.0;
-    // Frames completed since the engine started.
+    // Frames begun since the engine started (1 during the first frame).
     static inline std::int64_t frameCount = 0;
 
     // Back to the values of a fresh start (the engine calls it when it is created).

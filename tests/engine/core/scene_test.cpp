@@ -1,0 +1,252 @@
+// Object lifecycle, destruction and scene loading, driven through real frames.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+using namespace eng;
+
+namespace {
+
+// Records every callback it receives, in order, into a shared journal.
+struct Journal {
+    std::vector<std::string> lines;
+    int count(const std::string& s) const {
+        int n = 0;
+        for (auto& l : lines) n += l == s;
+        return n;
+    }
+};
+
+class Recorder : public Behaviour {
+public:
+    Recorder(Journal& j, std::string tag) : j_(j), tag_(std::move(tag)) {}
+    void Awake() override { j_.lines.push_back(tag_ + ".Awake"); }
+    void OnEnable() override { j_.lines.push_back(tag_ + ".OnEnable"); }
+    void Start() override { j_.lines.push_back(tag_ + ".Start"); }
+    void Update() override { j_.lines.push_back(tag_ + ".Update"); }
+    void LateUpdate() override { j_.lines.push_back(tag_ + ".LateUpdate"); }
+    void FixedUpdate() override { j_.lines.push_back(tag_ + ".FixedUpdate"); }
+    void OnDisable() override { j_.lines.push_back(tag_ + ".OnDisable"); }
+    void OnDestroy() override { j_.lines.push_back(tag_ + ".OnDestroy"); }
+
+private:
+    Journal& j_;
+    std::string tag_;
+};
+
+}  // namespace
+
+TEST(SceneLifecycle, StartRunsOnceBeforeTheFirstUpdate) {
+    Engine engine;
+    Journal j;
+    auto& go = engine.scene().createObject("a");
+    go.addComponent<Recorder>(j, "a");
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    engine.runFrames(3);
+    EXPECT_EQ(j.count("a.Start"), 1);
+    EXPECT_EQ(j.count("a.Update"), 3);
+    // Start precedes every per-frame callback, the physics step included.
+    auto firstStart = std::find(j.lines.begin(), j.lines.end(), "a.Start");
+    auto firstFixed = std::find(j.lines.begin(), j.lines.end(), "a.FixedUpdate");
+    auto firstUpdate = std::find(j.lines.begin(), j.lines.end(), "a.Update");
+    EXPECT_LT(firstStart, firstFixed);
+    EXPECT_LT(firstStart, firstUpdate);
+}
+
+TEST(SceneLifecycle, InactiveObjectsGetNoCallbacks) {
+    Engine engine;
+    Journal j;
+    auto& parent = engine.scene().createObject("parent");
+    auto& child = engine.scene().createObject("child", &parent.transform());
+    parent.setActive(false);
+    child.addComponent<Recorder>(j, "c");
+    engine.runFrames(2);
+    EXPECT_TRUE(j.lines.empty()) << "an object under an inactive parent was woken";
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+
+    parent.setActive(true);
+    engine.runFrames(1);
+    EXPECT_EQ(j.count("c.Awake"), 1);
+    EXPECT_EQ(j.count("c.Update"), 1);
+
+    parent.setActive(false);
+    EXPECT_EQ(j.count("c.OnDisable"), 1);
+    engine.runFrames(2);
+    EXPECT_EQ(j.count("c.Update"), 1);
+}
+
+TEST(SceneLifecycle, DisabledBehaviourIsSkippedButKeepsItsState) {
+    Engine engine;
+    Journal j;
+    auto& r = engine.scene().createObject("a").addComponent<Recorder>(j, "a");
+    engine.runFrames(1);
+    r.setEnabled(false);
+    engine.runFrames(2);
+    EXPECT_EQ(j.count("a.Update"), 1);
+    r.setEnabled(true);
+    engine.runFrames(1);
+    EXPECT_EQ(j.count("a.Update"), 2);
+    EXPECT_EQ(j.count("a.Start"), 1);
+    EXPECT_EQ(j.count("a.OnEnable"), 2);
+}
+
+TEST(SceneLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
+    Engine engine;
+    Journal j;
+    auto& victim = engine.scene().createObject("victim");
+    victim.addComponent<Recorder>(j, "v");
+    auto& child = engine.scene().createObject("child", &victim.transform());
+    Ref<GameObject> ref(victim);
+    Ref<GameObject> childRef(child);
+
+    // A behaviour that destroys the victim in its Update, then checks it can still see it.
+    struct Killer : Behaviour {
+        Ref<GameObject> target;
+        bool sawAfterDestroy = false;
+        void Update() override {
+            if (GameObject* t = target.get()) {
+                Destroy(*t);
+                sawAfterDestroy = target.get() != nullptr && t->destroyPending();
+            }
+        }
+    };
+    auto& killer = engine.scene().createObject("killer").addComponent<Killer>();
+    killer.target = ref;
+    engine.runFrames(1);
+    EXPECT_TRUE(killer.sawAfterDestroy) << "the rest of the frame must still see the object";
+    EXPECT_FALSE(ref) << "the ref must read empty after the frame";
+    EXPECT_FALSE(childRef) << "children go with their parent";
+    EXPECT_EQ(j.count("v.OnDestroy"), 1);
+    EXPECT_EQ(engine.scene().find("victim"), nullptr);
+}
+
+TEST(SceneLifecycle, DelayedDestroyWaitsForGameTime) {
+    Engine engine;
+    auto& go = engine.scene().createObject("timed");
+    Ref<GameObject> ref(go);
+    Destroy(go, 0.5f);
+    engine.runFrames(29);
+    EXPECT_TRUE(ref);
+    engine.runFrames(2);
+    EXPECT_FALSE(ref);
+}
+
+TEST(SceneLifecycle, DestroyingTwiceIsHarmless) {
+    Engine engine;
+    Journal j;
+    auto& go = engine.scene().createObject("twice");
+    go.addComponent<Recorder>(j, "t");
+    Destroy(go);
+    Destroy(go);
+    engine.runFrames(1);
+    EXPECT_EQ(j.count("t.OnDestroy"), 1);
+}
+
+TEST(SceneLifecycle, ComponentsOfATemplateWakeAfterTheWholeTreeIsBuilt) {
+    Engine engine;
+    // Awake looks for a sibling child that the builder adds after this component.
+    struct Finder : Behaviour {
+        bool found = false;
+        void Awake() override { found = transform().find("Bone") != nullptr; }
+    };
+    ObjectTemplate t{.name = "Rig", .position = {1, 2, 3}, .rotation = {1, 0, 0, 0}, .build = [](GameObject& root) {
+                         root.addComponent<Finder>();
+                         root.scene().createObject("Bone", &root.transform());
+                     }};
+    auto& a = engine.scene().instantiate(t);
+    EXPECT_TRUE(a.getComponent<Finder>()->found);
+    EXPECT_EQ(a.transform().position(), glm::vec3(1, 2, 3));
+    auto& b = engine.scene().instantiate(t, glm::vec3(5, 0, 0));
+    EXPECT_EQ(b.transform().position(), glm::vec3(5, 0, 0));
+}
+
+TEST(SceneLifecycle, FindMatchesTheEndOfTheNameChain) {
+    Engine engine;
+    auto& s = engine.scene();
+    auto& canvasA = s.createObject("Canvas");
+    auto& pause = s.createObject("PauseScreen", &canvasA.transform());
+    auto& btnA = s.createObject("Btn", &pause.transform());
+    auto& canvasB = s.createObject("Other");
+    s.createObject("Btn", &canvasB.transform());
+    pause.setActive(false);
+    EXPECT_EQ(s.find("Btn"), &btnA) << "first in scene order";
+    EXPECT_EQ(s.find("PauseScreen/Btn"), &btnA) << "inactive objects are found";
+    EXPECT_EQ(s.find("Other/Btn")->transform().parent(), &canvasB.transform());
+    EXPECT_EQ(s.find("Canvas/Btn"), nullptr) << "each step is a direct parent";
+    EXPECT_EQ(s.find("Nope"), nullptr);
+}
+
+TEST(SceneLoading, OnlySurvivorsAreKept) {
+    Engine engine;
+    int built = 0;
+    SceneManager::registerScene("A", [&](Scene& s) {
+        ++built;
+        s.createObject("fromA");
+    });
+    SceneManager::registerScene("B", [](Scene& s) { s.createObject("fromB"); });
+    ASSERT_TRUE(SceneManager::loadNow("A"));
+    auto& keeper = engine.scene().createObject("keeper");
+    engine.scene().createObject("keeperChild", &keeper.transform());
+    engine.scene().markSurvivor(keeper);
+    Ref<GameObject> fromA(engine.scene().find("fromA"));
+
+    ASSERT_TRUE(SceneManager::loadScene("B"));
+    EXPECT_EQ(SceneManager::activeSceneName(), "A") << "a load waits for the end of the frame";
+    engine.runFrames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "B");
+    EXPECT_FALSE(fromA);
+    EXPECT_NE(engine.scene().find("keeper/keeperChild"), nullptr);
+    EXPECT_NE(engine.scene().find("fromB"), nullptr);
+    EXPECT_FALSE(SceneManager::loadScene("NoSuchScene"));
+    engine.runFrames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "B");
+    EXPECT_EQ(built, 1);
+}
+
+TEST(Transforms, WorldPoseFollowsTheParentChain) {
+    Engine engine;
+    auto& parent = engine.scene().createObject("p");
+    auto& child = engine.scene().createObject("c", &parent.transform());
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setEulerAngles({0, 90, 0});
+    child.transform().setLocalPosition({0, 0, 1});  // one unit forward of the parent
+    // Yaw 90 turns +z toward +x.
+    EXPECT_NEAR(child.transform().position().x, 11.0f, 1e-5f);
+    EXPECT_NEAR(child.transform().position().z, 0.0f, 1e-5f);
+    EXPECT_NEAR(child.transform().forward().x, 1.0f, 1e-5f);
+
+    // Reparenting keeps the world pose.
+    child.transform().setParent(nullptr);
+    EXPECT_NEAR(child.transform().position().x, 11.0f, 1e-5f);
+    EXPECT_NEAR(child.transform().eulerAngles().y, 90.0f, 1e-3f);
+}
+
+TEST(Transforms, EulerAnglesReadBackInRange) {
+    struct Case {
+        glm::vec3 in, out;
+    };
+    const Case cases[] = {
+        {{0, -90, 0}, {0, 270, 0}},
+        {{-30, 0, 0}, {330, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{0, 370, 0}, {0, 10, 0}},
+        {{0, 0, -5}, {0, 0, 355}},
+    };
+    for (const auto& c : cases) {
+        glm::vec3 e = eulerFromQuat(quatFromEuler(c.in));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(e[i], 0.0f);
+            EXPECT_LT(e[i], 360.0f);
+            // Compare as angles, so 359.9999 and 0 agree.
+            float d = std::fmod(std::abs(e[i] - c.out[i]), 360.0f);
+            EXPECT_LT(std::min(d, 360.0f - d), 1e-3f) << "axis " << i << " of case " << c.in.x << "," << c.in.y << "," << c.in.z;
+        }
+    }
+}
