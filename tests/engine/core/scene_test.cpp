@@ -43,8 +43,8 @@ private:
 }  // namespace
 
 TEST(SceneLifecycle, StartRunsOnceBeforeTheFirstUpdate) {
+    Journal j;  // outlives the engine, whose teardown still reports OnDisable/OnDestroy
     Engine engine;
-    Journal j;
     auto& go = engine.scene().createObject("a");
     go.addComponent<Recorder>(j, "a");
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
@@ -60,8 +60,8 @@ TEST(SceneLifecycle, StartRunsOnceBeforeTheFirstUpdate) {
 }
 
 TEST(SceneLifecycle, InactiveObjectsGetNoCallbacks) {
+    Journal j;  // outlives the engine, whose teardown still reports OnDisable/OnDestroy
     Engine engine;
-    Journal j;
     auto& parent = engine.scene().createObject("parent");
     auto& child = engine.scene().createObject("child", &parent.transform());
     parent.setActive(false);
@@ -83,8 +83,8 @@ TEST(SceneLifecycle, InactiveObjectsGetNoCallbacks) {
 }
 
 TEST(SceneLifecycle, DisabledBehaviourIsSkippedButKeepsItsState) {
+    Journal j;  // outlives the engine, whose teardown still reports OnDisable/OnDestroy
     Engine engine;
-    Journal j;
     auto& r = engine.scene().createObject("a").addComponent<Recorder>(j, "a");
     engine.runFrames(1);
     r.setEnabled(false);
@@ -98,8 +98,8 @@ TEST(SceneLifecycle, DisabledBehaviourIsSkippedButKeepsItsState) {
 }
 
 TEST(SceneLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
+    Journal j;  // outlives the engine, whose teardown still reports OnDisable/OnDestroy
     Engine engine;
-    Journal j;
     auto& victim = engine.scene().createObject("victim");
     victim.addComponent<Recorder>(j, "v");
     auto& child = engine.scene().createObject("child", &victim.transform());
@@ -139,8 +139,8 @@ TEST(SceneLifecycle, DelayedDestroyWaitsForGameTime) {
 }
 
 TEST(SceneLifecycle, DestroyingTwiceIsHarmless) {
+    Journal j;  // outlives the engine, whose teardown still reports OnDisable/OnDestroy
     Engine engine;
-    Journal j;
     auto& go = engine.scene().createObject("twice");
     go.addComponent<Recorder>(j, "t");
     Destroy(go);
