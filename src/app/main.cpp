@@ -1,6 +1,33 @@
-#include <cstdio>
+// bowhold: the game's entry point. Parses the command line and runs one command.
+#include <iostream>
 
-int main() {
-    std::puts("bowhold");
+#include "app/Options.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+int notBuiltYet(const char* what) {
+    std::cerr << "bowhold: " << what << " is not part of this build yet\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = app::parseCommandLine(argc, argv);
+    if (!parsed.options) return parsed.exitCode;
+    const app::Options& o = *parsed.options;
+    eng::log::init();
+    (void)eng::log::setLevel(o.logLevel);
+
+    switch (o.command) {
+        case app::Command::Play: return notBuiltYet("the window");
+        case app::Command::Script: return notBuiltYet("the script runner");
+        case app::Command::Autoplay: return notBuiltYet("autoplay");
+        case app::Command::ProfileShow: return notBuiltYet("profile show");
+        case app::Command::ProfileReset: return notBuiltYet("profile reset");
+        case app::Command::Screenshot: return notBuiltYet("screenshot");
+        case app::Command::Bench: return notBuiltYet("bench");
+    }
     return 0;
 }

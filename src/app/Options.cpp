@@ -1,0 +1,114 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/core/Log.h"
+
+namespace app {
+
+namespace {
+
+// "WxH" with both sides from 64 to 8192 pixels.
+std::string checkSize(const std::string& text, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
+        return "expected WIDTHxHEIGHT, for example 1280x720, got '" + text + "'";
+    if (a < 64 || b < 64 || a > 8192 || b > 8192) return "each side must be 64 to 8192 pixels, got '" + text + "'";
+    w = a;
+    h = b;
+    return {};
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(int argc, char** argv) {
+    CLI::App cli{"Bowhold: an archery tower-defence game. With no command it opens the game in a window.",
+                 "bowhold"};
+    cli.set_version_flag("--version", std::string("bowhold ") + BOWHOLD_VERSION);
+    cli.require_subcommand(0, 1);
+    cli.fallthrough();
+
+    Options o;
+    std::string size;
+    cli.add_option("--data-dir", o.dataDir, "Folder of the saved profile (prefs.db); created if missing");
+    cli.add_option("--seed", o.seed, "Seed of the random generator; the same seed and input replay a battle")
+        ->each([&](const std::string&) { o.seedGiven = true; });
+    cli.add_option("--size", size, "Window, screenshot or headless screen size as WIDTHxHEIGHT")
+        ->check([&](const std::string& s) {
+            int w, h;
+            return checkSize(s, w, h);
+        });
+    cli.add_option("--fixed-dt", o.fixedDt, "Seconds of game time per headless frame")
+        ->check(CLI::Range(0.001f, 0.1f));
+    cli.add_option("--log-level", o.logLevel, "Log level: trace, debug, info, warn, error, off")
+        ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene");
+    cli.add_flag("--headless", o.headless, "Run without a window (with --script)");
+    cli.add_option("--script", o.scriptFile, "Run a script of input and checks against the real scenes")
+        ->check(CLI::ExistingFile);
+
+    auto* autoplay = cli.add_subcommand("autoplay", "A bot plays one day level through the real input");
+    autoplay->add_option("--level", o.level, "Day level, from 0")->check(CLI::NonNegativeNumber);
+    autoplay->add_flag("--json", o.json, "Print one JSON object on one line");
+    autoplay->add_option("--screenshots", o.screenshotsDir, "Save a few frames of the battle into this folder");
+
+    auto* profile = cli.add_subcommand("profile", "Show or erase the saved profile");
+    profile->require_subcommand(1, 1);
+    profile->fallthrough();
+    auto* show = profile->add_subcommand("show", "Print each stored key, a tab and its value");
+    auto* reset = profile->add_subcommand("reset", "Erase every stored key");
+    show->fallthrough();
+    reset->fallthrough();
+
+    auto* shot = cli.add_subcommand("screenshot", "Render a scene offscreen into a PNG file");
+    shot->add_option("--out", o.outFile, "The PNG file to write")->required();
+
+    auto* bench = cli.add_subcommand("bench", "Run the performance scenarios");
+    bench->add_flag("--json", o.json, "One JSON object per scenario");
+    for (auto* sub : {autoplay, shot, bench}) sub->fallthrough();
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return {std::nullopt, cli.exit(e)};
+    } catch (const CLI::CallForAllHelp& e) {
+        return {std::nullopt, cli.exit(e)};
+    } catch (const CLI::CallForVersion& e) {
+        return {std::nullopt, cli.exit(e)};
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "bowhold: " << e.what() << "\nRun 'bowhold --help' for the commands and options.\n";
+        return {std::nullopt, 2};
+    }
+
+    if (!size.empty()) {
+        (void)checkSize(size, o.width, o.height);
+        o.sizeGiven = true;
+    }
+    if (autoplay->parsed())
+        o.command = Command::Autoplay;
+    else if (show->parsed())
+        o.command = Command::ProfileShow;
+    else if (reset->parsed())
+        o.command = Command::ProfileReset;
+    else if (shot->parsed())
+        o.command = Command::Screenshot;
+    else if (bench->parsed())
+        o.command = Command::Bench;
+    else if (!o.scriptFile.empty())
+        o.command = Command::Script;
+    else if (o.headless) {
+        std::cerr << "bowhold: --headless needs --script FILE\n";
+        return {std::nullopt, 2};
+    }
+    if (o.command == Command::Screenshot && o.scene.empty()) {
+        std::cerr << "bowhold: screenshot needs --scene NAME\n";
+        return {std::nullopt, 2};
+    }
+    return {o, 0};
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// The command line: what the user asked for, parsed and checked.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+enum class Command { Play, Script, Autoplay, ProfileShow, ProfileReset, Screenshot, Bench };
+
+struct Options {
+    Command command = Command::Play;
+    // Common options.
+    std::string dataDir;          // empty: the platform's preference folder
+    std::uint64_t seed = 1;
+    bool seedGiven = false;
+    int width = 1280, height = 720;
+    bool sizeGiven = false;
+    float fixedDt = 1.0f / 60.0f;  // seconds per headless frame
+    std::string logLevel = "info";
+    std::string scene;             // start scene instead of the start-up scene
+    bool headless = false;
+    // Command arguments.
+    std::string scriptFile;
+    int level = 0;
+    bool json = false;
+    std::string screenshotsDir;
+    std::string outFile;
+};
+
+// Parses argv. Returns the options, or an exit code when parsing ended the run
+// (0 after --help or --version, 2 after a usage error, with the message printed).
+struct ParseResult {
+    std::optional<Options> options;
+    int exitCode = 0;
+};
+[[nodiscard]] ParseResult parseCommandLine(int argc, char** argv);
+
+}  // namespace app
