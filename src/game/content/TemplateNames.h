@@ -1,0 +1,30 @@
+#pragma once
+// The object template names that the design records refer to: the one list of
+// them. Content that builds one of these templates registers it under the name
+// here; registerPlaceholderTemplates() stands in for any not built yet.
+#include <array>
+#include <string_view>
+
+namespace game::templates {
+
+// Enemies a level or challenge can send.
+inline constexpr std::string_view EnemyGrunt = "Enemy_Grunt";
+inline constexpr std::string_view EnemyRunner = "Enemy_Runner";
+inline constexpr std::string_view EnemyBrute = "Enemy_Brute";
+inline constexpr std::string_view EnemyKnight = "Enemy_Knight";
+inline constexpr std::string_view Bomber = "Bomber";
+
+// The archer's arrows, one per arrow kind, in arrow-id order.
+inline constexpr std::string_view ArrowNormal = "Arrow_Normal";
+inline constexpr std::string_view ArrowExplosion = "Arrow_Explosion";
+inline constexpr std::string_view ArrowFrozen = "Arrow_Frozen";
+inline constexpr std::string_view ArrowThree = "Arrow_Three";
+inline constexpr std::string_view ArrowFire = "Arrow_Fire";
+inline constexpr std::string_view ArrowSpark = "Arrow_Spark";
+
+inline constexpr std::array<std::string_view, 5> kEnemies{EnemyGrunt, EnemyRunner, EnemyBrute, EnemyKnight,
+                                                          Bomber};
+inline constexpr std::array<std::string_view, 6> kArrows{ArrowNormal, ArrowExplosion, ArrowFrozen,
+                                                         ArrowThree,  ArrowFire,      ArrowSpark};
+
+}  // namespace game::templates

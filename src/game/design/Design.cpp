@@ -1,0 +1,50 @@
+#include "game/design/Design.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+namespace {
+std::optional<DesignData>& published() {
+    static std::optional<DesignData> data;
+    return data;
+}
+}  // namespace
+
+std::filesystem::path Design::defaultDir() {
+    const char* dir = std::getenv("BOWHOLD_ASSET_DIR");
+    return std::filesystem::path(dir && *dir ? dir : BOWHOLD_ASSET_DIR) / "design";
+}
+
+bool Design::load(const std::filesystem::path& dir, std::string* error) {
+    DesignLoad loaded = readDesign(dir);
+    if (!loaded.ok()) {
+        eng::log::error("design data: {}", loaded.error);
+        if (error) *error = std::move(loaded.error);
+        return false;
+    }
+    published() = std::move(loaded.data);
+    eng::log::debug("design data: {} levels, {} challenges, {} achievements from {}",
+                    published()->levels.size(), published()->challenges.size(),
+                    published()->achievements.size(), dir.string());
+    return true;
+}
+
+void Design::install(DesignData data) { published() = std::move(data); }
+
+bool Design::loaded() { return published().has_value(); }
+
+const DesignData& Design::get() {
+    if (!published()) {
+        eng::log::error("design data: Design::get() was called before Design::load() succeeded");
+        std::abort();
+    }
+    return *published();
+}
+
+void Design::reset() { published().reset(); }
+
+}  // namespace game

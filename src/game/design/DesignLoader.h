@@ -1,0 +1,50 @@
+#pragma once
+// Reading the design files: one JSON file per record kind in the design
+// directory (assets/design), parsed and checked as a whole.
+//
+//   levels.json        array of LevelData, indexed by day level from 0
+//   arrows.json        array of ArrowData, the six arrow kinds in id order
+//   bows.json          array of BowData in id order (at most six)
+//   traps.json         array of TrapsData, the three trap kinds in id order
+//   challenges.json    array of ChallengeData in id order
+//   xp.json            one XpLevels object
+//   achievements.json  array of AchiementData, in list order
+//
+// Members are the record's field names; enumerations are written by value name
+// ("Explosion", "HeadShot"), colours as [red, green, blue, alpha] in 0..1, object
+// templates and sprites by name. Every field is required, except that an
+// achievement names its Arrow only when it is an arrow achievement and its
+// killType only when it is a KillType achievement. Comments are allowed.
+//
+// The object templates named by the records must be registered
+// (eng::TemplateRegistry) before the files are read.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/design/DesignRecords.h"
+
+namespace game {
+
+// Every design record of the game.
+struct DesignData {
+    std::vector<LevelData> levels;  // at least one
+    std::vector<ArrowData> arrows;  // six, arrows[i].ArrowID == i, MaxLevel non-decreasing
+    std::vector<BowData> bows;      // one to six, bows[i].BowID == i, MaxLevel non-decreasing
+    std::vector<TrapsData> traps;   // three, traps[i].TrapID == i, MaxLevel non-decreasing
+    std::vector<ChallengeData> challenges;  // challenges[i].ChallengeID == i
+    XpLevels xp;                    // XpPoints from 0, strictly increasing, two entries or more
+    std::vector<AchiementData> achievements;
+};
+
+struct DesignLoad {
+    DesignData data;    // the records; meaningful only when ok()
+    std::string error;  // empty on success; else one line naming the file, the record and the field
+
+    [[nodiscard]] bool ok() const { return error.empty(); }
+};
+
+// Reads and checks every design file in `dir`; stops at the first fault. Never throws.
+[[nodiscard]] DesignLoad readDesign(const std::filesystem::path& dir);
+
+}  // namespace game
