@@ -1,10 +1,16 @@
 // bowhold: the game's entry point. Parses the command line and runs one command.
 #include <iostream>
+#include <string>
 
 #include "app/Options.h"
 #include "engine/core/Log.h"
+#include "game/content/Content.h"
+#include "game/design/Design.h"
 
 namespace {
+
+// The profile commands only read and write the store; everything else runs the game.
+bool runsTheGame(app::Command c) { return c != app::Command::ProfileShow && c != app::Command::ProfileReset; }
 
 int notBuiltYet(const char* what) {
     std::cerr << "bowhold: " << what << " is not part of this build yet\n";
@@ -19,6 +25,15 @@ int main(int argc, char** argv) {
     const app::Options& o = *parsed.options;
     eng::log::init();
     (void)eng::log::setLevel(o.logLevel);
+
+    if (runsTheGame(o.command)) {
+        game::registerContent();
+        std::string error;
+        if (!game::Design::load(game::Design::defaultDir(), &error)) {
+            std::cerr << "bowhold: " << error << "\n";
+            return 1;
+        }
+    }
 
     switch (o.command) {
         case app::Command::Play: return notBuiltYet("the window");

@@ -20,9 +20,11 @@ std::filesystem::path Design::defaultDir() {
 }
 
 bool Design::load(const std::filesystem::path& dir, std::string* error) {
-    DesignLoad loaded = readDesign(dir);
+    DesignLoadResult loaded = loadDesign(dir);
     if (!loaded.ok()) {
-        eng::log::error("design data: {}", loaded.error);
+        // The caller reports it (the start prints it and stops); logging it too
+        // would show the same line twice on the terminal.
+        eng::log::debug("design data: {}", loaded.error);
         if (error) *error = std::move(loaded.error);
         return false;
     }

@@ -21,8 +21,8 @@ public:
 
     // Reads and checks every design file in `dir` (the templates they name must be
     // registered first). On success the records become what get() returns. On
-    // failure the records published before stay, the one-line reason is logged as
-    // an error and stored in *error if given, and false is returned.
+    // failure the records published before stay, the one-line reason (see
+    // DesignLoader.h) is stored in *error if given, and false is returned.
     [[nodiscard]] static bool load(const std::filesystem::path& dir, std::string* error = nullptr);
 
     // Publishes records built in code, unchecked: for tests that need a particular

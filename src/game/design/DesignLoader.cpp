@@ -77,9 +77,11 @@ std::string describe(const Json& j) {
     }
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// Keeps the first fault of one file as "file: record, field: problem".
+// Keeps the first fault of one file as
+//   file: record, field "path": problem
+// leaving out the record and the field when the fault is the whole file's.
 class Faults {
 public:
     explicit Faults(std::string file) : file_(std::move(file)) {}
@@ -90,7 +92,7 @@ public:
         if (!first_.empty()) return false;
         first_ = file_ + ": ";
         if (!record.empty()) first_.append(record).append(field.empty() ? ": " : ", ");
-        if (!field.empty()) first_.append(field).append(": ");
+        if (!field.empty()) first_.append("field ").append(inQuotes(field)).append(": ");
         first_.append(problem);
         return false;
     }
@@ -142,7 +144,7 @@ public:
         for (char ch : out) {
             const bool allowed = (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
             if (!allowed)
-                return fail(field(name), quoted(out) +
+                return fail(field(name), inQuotes(out) +
                                              " is not a sprite name (lower-case letters, digits and _)");
         }
         return true;
@@ -151,7 +153,7 @@ public:
     bool templateName(std::string_view name, TemplateName& out) {
         if (!text(name, out)) return false;
         if (!eng::TemplateRegistry::has(out))
-            return fail(field(name), "no object template named " + quoted(out));
+            return fail(field(name), "no object template named " + inQuotes(out));
         return true;
     }
 
@@ -190,7 +192,7 @@ public:
                 return true;
             }
         }
-        return fail(field(name), "unknown " + std::string(Names::type) + " " + quoted(s) +
+        return fail(field(name), "unknown " + std::string(Names::type) + " " + inQuotes(s) +
                                      "; expected one of " + expected);
     }
 
@@ -354,7 +356,7 @@ bool readAchievement(Fields& f, AchiementData& a, std::size_t) {
         return f.fail("Achiement", "a hero achievement names its hero, " + std::string(kOskunName) + " or " +
                                        std::string(kTarselName));
     }
-    return f.integer("TargetValue", a.TargetValue, 0) && f.integer("Coin", a.Coin, 0);
+    return f.integer("TargetValue", a.TargetValue, 1) && f.integer("Coin", a.Coin, 0);
 }
 
 bool readXp(Fields& f, XpLevels& x) {
@@ -428,15 +430,23 @@ bool readArrayFile(const std::filesystem::path& path, std::string_view recordLab
 }
 
 // The end-of-battle unlock notice announces the last available entry of each
-// family, so arrows, bows and traps must unlock in file order.
+// family, so arrows, bows and traps must unlock in file order; and an unlock
+// level above every level the experience table can hold would never come.
 template <class T>
-bool unlockOrder(Faults& faults, std::string_view recordLabel, const std::vector<T>& items) {
-    for (std::size_t i = 1; i < items.size(); ++i) {
-        if (items[i].MaxLevel < items[i - 1].MaxLevel) {
-            return faults.fail(std::string(recordLabel) + " " + std::to_string(i), "MaxLevel",
+bool unlockLevels(Faults& faults, std::string_view recordLabel, const std::vector<T>& items,
+                  std::int32_t highestLevel) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string record = std::string(recordLabel) + " " + std::to_string(i);
+        if (i > 0 && items[i].MaxLevel < items[i - 1].MaxLevel) {
+            return faults.fail(record, "MaxLevel",
                                "must be at least " + std::to_string(items[i - 1].MaxLevel) + " (the MaxLevel of " +
                                    std::string(recordLabel) + " " + std::to_string(i - 1) +
                                    "): unlock levels rise in id order");
+        }
+        if (items[i].MaxLevel > highestLevel) {
+            return faults.fail(record, "MaxLevel",
+                               std::to_string(items[i].MaxLevel) + " is above the highest experience level, " +
+                                   std::to_string(highestLevel) + ", that xp.json provides for");
         }
     }
     return true;
@@ -449,39 +459,10 @@ bool countIs(Faults& faults, std::size_t found, std::size_t least, std::size_t m
     return faults.fail("", "", "expected " + wanted + " " + std::string(what) + ", found " + std::to_string(found));
 }
 
+// Reads the files in an order that lets later checks lean on earlier files
+// (the unlock levels on the experience table); returns the first fault or "".
 std::string readAll(const std::filesystem::path& dir, DesignData& d) {
     auto file = [&](const char* name) { return dir / name; };
-    {
-        Faults faults(file("levels.json").string());
-        if (!readArrayFile(file("levels.json"), "level", faults, d.levels, readLevel) ||
-            !countIs(faults, d.levels.size(), 1, kNoMaximum, "levels"))
-            return faults.first();
-    }
-    {
-        Faults faults(file("arrows.json").string());
-        if (!readArrayFile(file("arrows.json"), "arrow", faults, d.arrows, readArrow) ||
-            !countIs(faults, d.arrows.size(), 6, 6, "arrow kinds (ids 0 to 5)") ||
-            !unlockOrder(faults, "arrow", d.arrows))
-            return faults.first();
-    }
-    {
-        Faults faults(file("bows.json").string());
-        if (!readArrayFile(file("bows.json"), "bow", faults, d.bows, readBow) ||
-            !countIs(faults, d.bows.size(), 1, 6, "bows (ids 0 to 5)") || !unlockOrder(faults, "bow", d.bows))
-            return faults.first();
-    }
-    {
-        Faults faults(file("traps.json").string());
-        if (!readArrayFile(file("traps.json"), "trap", faults, d.traps, readTrap) ||
-            !countIs(faults, d.traps.size(), 3, 3, "trap kinds (ids 0 to 2)") ||
-            !unlockOrder(faults, "trap", d.traps))
-            return faults.first();
-    }
-    {
-        Faults faults(file("challenges.json").string());
-        if (!readArrayFile(file("challenges.json"), "challenge", faults, d.challenges, readChallenge))
-            return faults.first();
-    }
     {
         Faults faults(file("xp.json").string());
         Json root;
@@ -493,6 +474,39 @@ std::string readAll(const std::filesystem::path& dir, DesignData& d) {
         Fields f(faults, "XpLevels", root);
         if (!readXp(f, d.xp) || !f.noOthers()) return faults.first();
     }
+    const std::int32_t highestLevel = highestExperienceLevel(d.xp);
+    {
+        Faults faults(file("levels.json").string());
+        if (!readArrayFile(file("levels.json"), "level", faults, d.levels, readLevel) ||
+            !countIs(faults, d.levels.size(), 1, kNoMaximum, "levels"))
+            return faults.first();
+    }
+    {
+        Faults faults(file("arrows.json").string());
+        if (!readArrayFile(file("arrows.json"), "arrow", faults, d.arrows, readArrow) ||
+            !countIs(faults, d.arrows.size(), 6, 6, "arrow kinds (ids 0 to 5)") ||
+            !unlockLevels(faults, "arrow", d.arrows, highestLevel))
+            return faults.first();
+    }
+    {
+        Faults faults(file("bows.json").string());
+        if (!readArrayFile(file("bows.json"), "bow", faults, d.bows, readBow) ||
+            !countIs(faults, d.bows.size(), 1, 6, "bows (ids 0 to 5)") ||
+            !unlockLevels(faults, "bow", d.bows, highestLevel))
+            return faults.first();
+    }
+    {
+        Faults faults(file("traps.json").string());
+        if (!readArrayFile(file("traps.json"), "trap", faults, d.traps, readTrap) ||
+            !countIs(faults, d.traps.size(), 3, 3, "trap kinds (ids 0 to 2)") ||
+            !unlockLevels(faults, "trap", d.traps, highestLevel))
+            return faults.first();
+    }
+    {
+        Faults faults(file("challenges.json").string());
+        if (!readArrayFile(file("challenges.json"), "challenge", faults, d.challenges, readChallenge))
+            return faults.first();
+    }
     {
         Faults faults(file("achievements.json").string());
         if (!readArrayFile(file("achievements.json"), "achievement", faults, d.achievements, readAchievement))
@@ -503,8 +517,8 @@ std::string readAll(const std::filesystem::path& dir, DesignData& d) {
 
 }  // namespace
 
-DesignLoad readDesign(const std::filesystem::path& dir) {
-    DesignLoad out;
+DesignLoadResult loadDesign(const std::filesystem::path& dir) {
+    DesignLoadResult out;
     // Nothing above throws on bad input; this keeps an allocation failure (or a
     // fault of ours) from crossing into the caller's frame loop.
     try {

@@ -20,4 +20,8 @@ std::int32_t LevelData::TotalEnemy() const { return sumEnemyCounts(LevelEnemies)
 
 std::int32_t ChallengeData::TotalEnemy() const { return sumEnemyCounts(Enemies); }
 
+std::int32_t highestExperienceLevel(const XpLevels& xp) {
+    return static_cast<std::int32_t>(xp.XpPoints.size()) - 2;
+}
+
 }  // namespace game

@@ -15,7 +15,7 @@
 
 namespace game {
 
-// The name of one of our SVG icons ("arrow_fire", "bow_2", "trap_rock").
+// The name of one of our SVG icons ("arrow_fire", "bow_2", "trap_1").
 using SpriteName = std::string;
 // The name of an eng::ObjectTemplate; the loader refuses a name the registry lacks.
 using TemplateName = std::string;
@@ -97,6 +97,11 @@ struct ChallengeData {
 struct XpLevels {
     std::vector<std::int32_t> XpPoints;  // strictly increasing, XpPoints[0] == 0
 };
+
+// The highest experience level the table serves: a player at level L is shown
+// XpPoints[L + 1] as the next threshold, so the last entry is the start of a level
+// no one may hold. -1 for a table of fewer than two entries.
+[[nodiscard]] std::int32_t highestExperienceLevel(const XpLevels& xp);
 
 // One achievement; its position in the array is its index in AchiementPData.IsCompleted.
 struct AchiementData {

@@ -76,7 +76,9 @@ private:
             result.error = "nested deeper than " + std::to_string(maxDepth_) + " arrays and objects";
             return false;
         }
-        stack_.push_back(Frame{.object = object});
+        Frame frame;
+        frame.object = object;
+        stack_.push_back(std::move(frame));
         return true;
     }
 
