@@ -275,11 +275,12 @@ private:
 
 // ---- One reader per record kind. `position` is the record's index in its file.
 
-// An id that must equal the record's position in its file, within 0..maxId.
+// An id that must equal the record's position in its file and, when the saved
+// records give the family a fixed size, lie within 0..maxId.
 bool idInPosition(Fields& f, std::string_view name, std::int32_t& id, std::size_t position,
-                  std::int32_t maxId) {
+                  std::int32_t maxId = kNoMaximum) {
     if (!f.integer(name, id)) return false;
-    if (id < 0 || id > maxId)
+    if (maxId != kNoMaximum && (id < 0 || id > maxId))
         return f.fail(name, std::to_string(id) + " is outside 0.." + std::to_string(maxId));
     if (static_cast<std::size_t>(id) != position)
         return f.fail(name, "must equal the record's position in the file, " + std::to_string(position) +
@@ -333,7 +334,7 @@ bool readBodyChallenge(Fields& f, BodyChallenge& b) {
 bool readChallenge(Fields& f, ChallengeData& c, std::size_t position) {
     // With no arrow the arrows-out check never starts (it waits for the count to
     // reach exactly 0 after a shot), so a challenge gives one arrow at least.
-    return idInPosition(f, "ChallengeID", c.ChallengeID, position, kNoMaximum) &&
+    return idInPosition(f, "ChallengeID", c.ChallengeID, position) &&
            f.text("ChallengeText", c.ChallengeText) && f.integer("WinCoin", c.WinCoin, 0) &&
            f.integer("TotalArrow", c.TotalArrow, 1) && f.templateName("ArrowPrefab", c.ArrowPrefab) &&
            f.list("Enemies", c.Enemies, readEnemyType) && enemiesSent(f, "Enemies", c.Enemies) &&
@@ -477,9 +478,11 @@ std::string readAll(const std::filesystem::path& dir, DesignData& d) {
     const std::int32_t highestLevel = highestExperienceLevel(d.xp);
     {
         Faults faults(file("levels.json").string());
-        if (!readArrayFile(file("levels.json"), "level", faults, d.levels, readLevel) ||
-            !countIs(faults, d.levels.size(), 1, kNoMaximum, "levels"))
+        if (!readArrayFile(file("levels.json"), "level", faults, d.levels, readLevel)) return faults.first();
+        if (d.levels.empty()) {
+            faults.fail("", "", "holds no level; the menu offers one day per record, so one at least is needed");
             return faults.first();
+        }
     }
     {
         Faults faults(file("arrows.json").string());
