@@ -1,0 +1,129 @@
+#pragma once
+// PreferenceStore: the run's only persistent state, a map from text keys to a
+// text or an integer, kept in one SQLite file.
+//
+// Durability: every set is on disk (WAL, synchronous=FULL) when it returns true.
+// Sets made inside a Transaction are on disk when the outermost scope commits,
+// all of them or none.
+//
+// Faults: SQLite errors are logged and reported through return values; nothing
+// throws. A file that cannot be opened or fails its check is moved aside (kept,
+// never deleted) and a fresh store is started in its place.
+//
+// Main thread only. Keys are data: they only ever reach SQLite as bound parameters.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+class PreferenceStore {
+public:
+    class Transaction;
+
+    // The store file in `dataDir` (--data-dir) or, when `dataDir` is empty, in the
+    // user's preference folder (SDL_GetPrefPath("Bowhold", "bowhold")). Empty when
+    // SDL cannot name that folder (logged).
+    [[nodiscard]] static std::filesystem::path defaultPath(const std::filesystem::path& dataDir = {});
+    // Opens the store at `file`, creating it and its folder when missing. A file
+    // that cannot be opened, fails PRAGMA quick_check or lacks the prefs table is
+    // renamed to "<file>.corrupt-YYYYMMDD-HHMMSS" (with its -wal and -shm) and a
+    // fresh store is created; nullptr (logged) only when no store can be made there.
+    [[nodiscard]] static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file);
+    // A store that lives in memory only: nothing survives the process.
+    [[nodiscard]] static std::unique_ptr<PreferenceStore> openInMemory();
+
+    // The process-wide store the game reads and writes. When none has been set it
+    // opens defaultPath() on first use (in memory, with an error line, if that fails).
+    [[nodiscard]] static PreferenceStore& current();
+    // Makes `store` the current one and returns the store it replaces (nullptr
+    // clears it). Not while a transaction of the current store is open.
+    static std::unique_ptr<PreferenceStore> setCurrent(std::unique_ptr<PreferenceStore> store);
+
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // The text under `key`; nullopt when the key is absent, holds an integer, or
+    // the read failed (logged).
+    [[nodiscard]] std::optional<std::string> getText(std::string_view key) const;
+    // Stores `value` under `key`, replacing any text or integer; true once durable.
+    bool setText(std::string_view key, std::string_view value);
+    // The integer under `key`; nullopt when absent, holding a text, or the read failed.
+    [[nodiscard]] std::optional<std::int64_t> getInt(std::string_view key) const;
+    // Stores `value` under `key`, replacing any text or integer; true once durable.
+    bool setInt(std::string_view key, std::int64_t value);
+    // Whether `key` holds a value (false when the read failed).
+    [[nodiscard]] bool hasKey(std::string_view key) const;
+    // Removes `key`; true when it is gone (also when it was never there).
+    bool deleteKey(std::string_view key);
+    // Removes every key; true when the store is empty.
+    bool deleteAll();
+    // Every key, in byte order; empty when the read failed.
+    [[nodiscard]] std::vector<std::string> keys() const;
+
+    // Opens a transaction scope: the sets made while it lives are kept only if it
+    // commits. A scope opened inside another joins it: its commit hands its sets to
+    // the outer scope, and only the outermost commit makes them durable. A set that
+    // fails inside a scope fails every commit after it, so the transaction is kept
+    // whole or not at all. Scopes end in reverse order of opening, before the store
+    // is destroyed.
+    [[nodiscard]] Transaction transaction();
+
+    // The file this store lives in (empty for a store in memory).
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    PreferenceStore(sqlite3* db, std::filesystem::path path);
+    bool prepareStatements();
+    bool runStep(sqlite3_stmt* stmt, const char* what) const;
+    bool exec(const char* sql, const char* what);
+    [[nodiscard]] bool writable(const char* what);
+    bool noteWrite(bool ok);
+
+    sqlite3* db_ = nullptr;
+    std::filesystem::path path_;
+    sqlite3_stmt* getStmt_ = nullptr;
+    sqlite3_stmt* setTextStmt_ = nullptr;
+    sqlite3_stmt* setIntStmt_ = nullptr;
+    sqlite3_stmt* deleteStmt_ = nullptr;
+    sqlite3_stmt* deleteAllStmt_ = nullptr;
+    sqlite3_stmt* keysStmt_ = nullptr;
+    int transactionDepth_ = 0;
+    bool transactionFailed_ = false;  // a write inside the open transaction failed
+};
+
+// One transaction scope (see PreferenceStore::transaction). Ends by commit() or,
+// when it goes out of scope uncommitted (an early return, an exception), by
+// rolling back every set made inside it.
+class PreferenceStore::Transaction {
+public:
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Keeps the scope's sets (durable when this is the outermost scope); true on
+    // success. False, with everything rolled back, when the scope could not be
+    // opened, was already ended, or the commit failed.
+    bool commit();
+    // Whether the scope is open (opened and not yet committed or rolled back).
+    [[nodiscard]] bool active() const { return active_; }
+
+private:
+    friend class PreferenceStore;
+    explicit Transaction(PreferenceStore& store);
+    void rollback();
+
+    PreferenceStore& store_;
+    int level_ = 0;  // 1 for the outermost scope
+    bool active_ = false;
+};
+
+}  // namespace eng
