@@ -47,7 +47,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--log-level", o.logLevel, "Log level: trace, debug, info, warn, error, off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
     cli.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene");
-    cli.add_flag("--headless", o.headless, "Run without a window (with --script)");
+    cli.add_flag("--headless", o.headless,
+                 "Run without a window: with --script, run it; alone, print the saved profile");
     cli.add_option("--script", o.scriptFile, "Run a script of input and checks against the real scenes")
         ->check(CLI::ExistingFile);
 
@@ -100,10 +101,6 @@ ParseResult parseCommandLine(int argc, char** argv) {
         o.command = Command::Bench;
     else if (!o.scriptFile.empty())
         o.command = Command::Script;
-    else if (o.headless) {
-        std::cerr << "bowhold: --headless needs --script FILE\n";
-        return {std::nullopt, 2};
-    }
     if (o.command == Command::Screenshot && o.scene.empty()) {
         std::cerr << "bowhold: screenshot needs --scene NAME\n";
         return {std::nullopt, 2};

@@ -1,11 +1,15 @@
 // bowhold: the game's entry point. Parses the command line and runs one command.
+#include <SDL.h>
+
 #include <iostream>
 #include <string>
 
 #include "app/Options.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Window.h"
 #include "game/content/Content.h"
 #include "game/design/Design.h"
+#include "game/profile/ProfileCommands.h"
 
 namespace {
 
@@ -15,6 +19,19 @@ bool runsTheGame(app::Command c) { return c != app::Command::ProfileShow && c !=
 int notBuiltYet(const char* what) {
     std::cerr << "bowhold: " << what << " is not part of this build yet\n";
     return 1;
+}
+
+// Why no window can open here, or empty when a video device is available.
+std::string whyNoDisplay(const app::Options& o) {
+    if (o.headless) return "--headless was given";
+    if (!eng::videoAvailable()) return std::string("no video device: ") + SDL_GetError();
+    return {};
+}
+
+int play(const app::Options& o) {
+    const std::string why = whyNoDisplay(o);
+    if (!why.empty()) return game::runWithoutDisplay(o.dataDir, why, std::cout, std::cerr);
+    return notBuiltYet("the window");
 }
 
 }  // namespace
@@ -36,11 +53,11 @@ int main(int argc, char** argv) {
     }
 
     switch (o.command) {
-        case app::Command::Play: return notBuiltYet("the window");
+        case app::Command::Play: return play(o);
         case app::Command::Script: return notBuiltYet("the script runner");
         case app::Command::Autoplay: return notBuiltYet("autoplay");
-        case app::Command::ProfileShow: return notBuiltYet("profile show");
-        case app::Command::ProfileReset: return notBuiltYet("profile reset");
+        case app::Command::ProfileShow: return game::runProfileShow(o.dataDir, std::cout, std::cerr);
+        case app::Command::ProfileReset: return game::runProfileReset(o.dataDir, std::cout, std::cerr);
         case app::Command::Screenshot: return notBuiltYet("screenshot");
         case app::Command::Bench: return notBuiltYet("bench");
     }

@@ -26,7 +26,6 @@ TEST(CommandLine, MisuseExitsWithTwo) {
         "--log-level chatty",
         "profile",
         "profile frobnicate",
-        "--headless",
         "screenshot --out x.png",
         "autoplay --level -3",
     };

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -215,7 +216,7 @@ std::optional<fs::path> moveAside(const fs::path& file) {
 
 fs::path PreferenceStore::defaultPath(const fs::path& dataDir) {
     if (!dataDir.empty()) return dataDir / fileName;
-    char* prefPath = SDL_GetPrefPath("Bowhold", "bowhold");
+    char* prefPath = SDL_GetPrefPath("Bowhold", "Bowhold");
     if (!prefPath) {
         log::error("preference store: no preference folder: {}", SDL_GetError());
         return {};
@@ -334,27 +335,43 @@ bool PreferenceStore::exec(const char* sql, const char* what) {
     return false;
 }
 
-std::optional<std::string> PreferenceStore::getText(std::string_view key) const {
+PreferenceStore::Entry PreferenceStore::get(std::string_view key) const {
     StatementUse use(getStmt_);
     bindKey(getStmt_, key);
-    if (!runStep(getStmt_, "read") || sqlite3_data_count(getStmt_) == 0) return std::nullopt;
-    if (sqlite3_column_type(getStmt_, 0) != SQLITE_TEXT) return std::nullopt;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(getStmt_, 0));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(getStmt_, 0)));
+    Entry entry;
+    if (!runStep(getStmt_, "read")) {
+        entry.kind = Entry::Kind::unreadable;
+        return entry;
+    }
+    if (sqlite3_data_count(getStmt_) == 0) return entry;  // absent
+    if (sqlite3_column_type(getStmt_, 1) == SQLITE_INTEGER) {
+        entry.kind = Entry::Kind::integer;
+        entry.integer = sqlite3_column_int64(getStmt_, 1);
+        return entry;
+    }
+    // A row holds its text or its integer; a row with neither (written by hand)
+    // reads as the empty text, which every reader treats like a missing value.
+    entry.kind = Entry::Kind::text;
+    if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(getStmt_, 0)))
+        entry.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(getStmt_, 0)));
+    return entry;
+}
+
+std::optional<std::string> PreferenceStore::getText(std::string_view key) const {
+    Entry entry = get(key);
+    if (entry.kind != Entry::Kind::text) return std::nullopt;
+    return std::move(entry.text);
 }
 
 std::optional<std::int64_t> PreferenceStore::getInt(std::string_view key) const {
-    StatementUse use(getStmt_);
-    bindKey(getStmt_, key);
-    if (!runStep(getStmt_, "read") || sqlite3_data_count(getStmt_) == 0) return std::nullopt;
-    if (sqlite3_column_type(getStmt_, 1) != SQLITE_INTEGER) return std::nullopt;
-    return sqlite3_column_int64(getStmt_, 1);
+    const Entry entry = get(key);
+    if (entry.kind != Entry::Kind::integer) return std::nullopt;
+    return entry.integer;
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const {
-    StatementUse use(getStmt_);
-    bindKey(getStmt_, key);
-    return runStep(getStmt_, "read") && sqlite3_data_count(getStmt_) > 0;
+    const Entry::Kind kind = get(key).kind;
+    return kind == Entry::Kind::text || kind == Entry::Kind::integer;
 }
 
 // A write made while a transaction scope is open but SQLite has already rolled the
@@ -427,11 +444,14 @@ PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store
     if (!store_.writable("opening a transaction")) return;
     if (!store_.exec("SAVEPOINT bowhold_tx", "opening a transaction")) return;
     level_ = ++store_.transactionDepth_;
+    exceptionsAtOpen_ = std::uncaught_exceptions();
     active_ = true;
 }
 
 PreferenceStore::Transaction::~Transaction() {
-    if (active_) rollback();
+    if (!active_) return;
+    if (std::uncaught_exceptions() > exceptionsAtOpen_) rollback();
+    else (void)commit();
 }
 
 bool PreferenceStore::Transaction::commit() {
@@ -462,6 +482,7 @@ bool PreferenceStore::Transaction::commit() {
 }
 
 void PreferenceStore::Transaction::rollback() {
+    if (!active_) return;
     active_ = false;
     --store_.transactionDepth_;
     if (level_ == 1) store_.transactionFailed_ = false;

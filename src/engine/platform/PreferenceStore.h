@@ -3,7 +3,7 @@
 // text or an integer, kept in one SQLite file.
 //
 // Durability: every set is on disk (WAL, synchronous=FULL) when it returns true.
-// Sets made inside a Transaction are on disk when the outermost scope commits,
+// Sets made inside a Transaction are on disk when the outermost scope ends,
 // all of them or none.
 //
 // Faults: SQLite errors are logged and reported through return values; nothing
@@ -29,7 +29,7 @@ public:
     class Transaction;
 
     // The store file in `dataDir` (--data-dir) or, when `dataDir` is empty, in the
-    // user's preference folder (SDL_GetPrefPath("Bowhold", "bowhold")). Empty when
+    // user's preference folder (SDL_GetPrefPath("Bowhold", "Bowhold")). Empty when
     // SDL cannot name that folder (logged).
     [[nodiscard]] static std::filesystem::path defaultPath(const std::filesystem::path& dataDir = {});
     // Opens the store at `file`, creating it and its folder when missing. A file
@@ -51,6 +51,16 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
+    // What a key holds. `unreadable` means the read itself failed (logged): the key
+    // may well hold a value, so a caller must not treat it as absent and overwrite it.
+    struct Entry {
+        enum class Kind { absent, text, integer, unreadable };
+        Kind kind = Kind::absent;
+        std::string text;          // when kind == text
+        std::int64_t integer = 0;  // when kind == integer
+    };
+    [[nodiscard]] Entry get(std::string_view key) const;
+
     // The text under `key`; nullopt when the key is absent, holds an integer, or
     // the read failed (logged).
     [[nodiscard]] std::optional<std::string> getText(std::string_view key) const;
@@ -69,12 +79,12 @@ public:
     // Every key, in byte order; empty when the read failed.
     [[nodiscard]] std::vector<std::string> keys() const;
 
-    // Opens a transaction scope: the sets made while it lives are kept only if it
-    // commits. A scope opened inside another joins it: its commit hands its sets to
-    // the outer scope, and only the outermost commit makes them durable. A set that
-    // fails inside a scope fails every commit after it, so the transaction is kept
-    // whole or not at all. Scopes end in reverse order of opening, before the store
-    // is destroyed.
+    // Opens a transaction scope: the sets made while it lives are committed when it
+    // ends (or at commit()), all together. A scope opened inside another joins it:
+    // its end hands its sets to the outer scope, and only the outermost scope makes
+    // them durable. A set that fails inside a scope fails every commit after it, so
+    // the transaction is kept whole or not at all. Scopes end in reverse order of
+    // opening, before the store is destroyed.
     [[nodiscard]] Transaction transaction();
 
     // The file this store lives in (empty for a store in memory).
@@ -100,29 +110,33 @@ private:
     bool transactionFailed_ = false;  // a write inside the open transaction failed
 };
 
-// One transaction scope (see PreferenceStore::transaction). Ends by commit() or,
-// when it goes out of scope uncommitted (an early return, an exception), by
-// rolling back every set made inside it.
+// One transaction scope (see PreferenceStore::transaction). Still open when it
+// goes out of scope, it commits; if it goes out of scope because an exception is
+// leaving, it rolls back instead, since the code that was making the sets did not
+// finish them.
 class PreferenceStore::Transaction {
 public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // Keeps the scope's sets (durable when this is the outermost scope); true on
-    // success. False, with everything rolled back, when the scope could not be
-    // opened, was already ended, or the commit failed.
+    // Keeps the scope's sets now (durable when this is the outermost scope) and ends
+    // it; true on success. False, with everything rolled back, when the scope could
+    // not be opened, was already ended, or the commit failed.
     bool commit();
+    // Ends the scope and undoes every set made inside it. The outermost scope undoes
+    // the whole transaction, so a rollback inside a nested scope undoes only its own.
+    void rollback();
     // Whether the scope is open (opened and not yet committed or rolled back).
     [[nodiscard]] bool active() const { return active_; }
 
 private:
     friend class PreferenceStore;
     explicit Transaction(PreferenceStore& store);
-    void rollback();
 
     PreferenceStore& store_;
     int level_ = 0;  // 1 for the outermost scope
+    int exceptionsAtOpen_ = 0;
     bool active_ = false;
 };
 

@@ -12,13 +12,28 @@ namespace {
 
 enum class LogNew { no, yes };
 
+// A key of its own for text that is about to be replaced: "<key>.bad", or
+// "<key>.bad-2", "-3", ... when earlier bad text is already kept there.
+std::string freeBadKey(const eng::PreferenceStore& store, const std::string& key) {
+    std::string badKey = key + ".bad";
+    for (int n = 2; store.get(badKey).kind != eng::PreferenceStore::Entry::Kind::absent; ++n)
+        badKey = key + ".bad-" + std::to_string(n);
+    return badKey;
+}
+
 template <class R>
 R getRecord(const char* key, LogNew logNew = LogNew::no) {
+    using Kind = eng::PreferenceStore::Entry::Kind;
     eng::PreferenceStore& store = eng::PreferenceStore::current();
-    const auto text = store.getText(key);
-    const bool missing = !text || text->empty();
-    if (!missing) {
-        if (auto record = fromJson<R>(*text)) return *record;
+    const eng::PreferenceStore::Entry entry = store.get(key);
+    if (entry.kind == Kind::unreadable) {
+        // The record may be there and fine; storing the defaults over it would lose it.
+        eng::log::error("profile: \"{}\" could not be read; using the defaults without storing them", key);
+        return R{};
+    }
+    const bool missing = entry.kind == Kind::absent || (entry.kind == Kind::text && entry.text.empty());
+    if (entry.kind == Kind::text && !missing) {
+        if (auto record = fromJson<R>(entry.text)) return *record;
     }
 
     R fresh;
@@ -26,11 +41,12 @@ R getRecord(const char* key, LogNew logNew = LogNew::no) {
     if (missing) {
         (void)store.setText(key, json);
     } else {
-        // Keep the unreadable text before replacing it, in one transaction, so no
-        // moment exists at which it is gone from both keys.
-        const std::string badKey = std::string(key) + ".bad";
+        // Keep what was there before replacing it, in one transaction, so no moment
+        // exists at which it is gone from both keys.
+        const std::string old = entry.kind == Kind::text ? entry.text : std::to_string(entry.integer);
+        const std::string badKey = freeBadKey(store, key);
         auto tx = store.transaction();
-        const bool kept = store.setText(badKey, *text) && store.setText(key, json) && tx.commit();
+        const bool kept = store.setText(badKey, old) && store.setText(key, json) && tx.commit();
         if (kept)
             eng::log::warn("profile: \"{}\" does not hold a valid record; kept its text under \"{}\" and "
                            "stored the defaults",

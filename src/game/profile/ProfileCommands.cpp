@@ -2,12 +2,50 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "engine/platform/PreferenceStore.h"
 #include "game/profile/PlayerConfig.h"
 
 namespace game {
+
+namespace {
+
+// Opens the store of `dataDir` and makes it current. False (said on `err`) when
+// there is no usable store there; a damaged file has then already been moved aside.
+bool useStoreIn(const std::filesystem::path& dataDir, std::ostream& err) {
+    const std::filesystem::path file = eng::PreferenceStore::defaultPath(dataDir);
+    auto store = file.empty() ? nullptr : eng::PreferenceStore::open(file);
+    if (!store) {
+        err << "bowhold: cannot open the saved profile"
+            << (file.empty() ? std::string(" (no preference folder)") : " in " + file.string()) << "\n";
+        return false;
+    }
+    (void)eng::PreferenceStore::setCurrent(std::move(store));
+    return true;
+}
+
+std::string escapeControls(std::string_view value) {
+    std::string shown;
+    shown.reserve(value.size());
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') shown += "\\n";
+        else if (c == '\t') shown += "\\t";
+        else if (c == '\r') shown += "\\r";
+        else if (byte < 0x20 || byte == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
 
 std::vector<std::pair<std::string, std::string>> profileDump() {
     (void)PlayerConfig::GetPlayerData();
@@ -29,14 +67,43 @@ std::vector<std::pair<std::string, std::string>> profileDump() {
 
     std::vector<std::pair<std::string, std::string>> dump;
     for (const std::string& key : ordered) {
-        std::string value;
-        if (auto text = store.getText(key)) value = std::move(*text);
-        else if (auto number = store.getInt(key)) value = std::to_string(*number);
-        dump.emplace_back(key, std::move(value));
+        eng::PreferenceStore::Entry entry = store.get(key);
+        using Kind = eng::PreferenceStore::Entry::Kind;
+        if (entry.kind == Kind::text) dump.emplace_back(key, std::move(entry.text));
+        else if (entry.kind == Kind::integer) dump.emplace_back(key, std::to_string(entry.integer));
+        // Gone or unreadable since it was listed (logged): nothing to show.
     }
     return dump;
 }
 
-bool profileReset() { return eng::PreferenceStore::current().deleteAll(); }
+void printProfile(std::ostream& out) {
+    for (const auto& [key, value] : profileDump()) out << escapeControls(key) << '\t' << escapeControls(value) << '\n';
+}
+
+int runProfileShow(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
+    if (!useStoreIn(dataDir, err)) return 1;
+    printProfile(out);
+    return out ? 0 : 1;
+}
+
+int runProfileReset(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
+    if (!useStoreIn(dataDir, err)) return 1;
+    const std::string where = eng::PreferenceStore::current().path().string();
+    // PlayerConfig::DeleteAllData, with its result: the command must not claim an erase that failed.
+    if (!eng::PreferenceStore::current().deleteAll()) {
+        err << "bowhold: could not erase the saved profile in " << where << "\n";
+        return 1;
+    }
+    out << "Erased the saved profile: every key in " << where
+        << " is gone; the next start creates the default records.\n";
+    return 0;
+}
+
+int runWithoutDisplay(const std::filesystem::path& dataDir, const std::string& why, std::ostream& out,
+                      std::ostream& err) {
+    out << "The game's window needs a display, and none can be opened here (" << why
+        << "). The saved profile, one key and its value a line:\n";
+    return runProfileShow(dataDir, out, err);
+}
 
 }  // namespace game

@@ -191,6 +191,19 @@ bool decode(const Json& json, R& out) {
     return fits;
 }
 
+// Checks beyond the member types. The mission record's date must read back: its
+// 24-hour reset is measured from it, and a date that never parses would hold the
+// same missions for ever.
+template <class R>
+bool plausible(const R&) {
+    return true;
+}
+
+template <>
+bool plausible(const MissionData& record) {
+    return eng::LocalClock::parse(record.DateTime).has_value();
+}
+
 template <Record R>
 std::string dumpRecord(const R& record) {
     return encode(record).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -216,7 +229,7 @@ std::optional<R> fromJson(std::string_view text) {
     const Json json = Json::parse(text.begin(), text.end(), refuseDeep, /*allow_exceptions=*/false);
     if (tooDeep || json.is_discarded()) return std::nullopt;
     R record;
-    if (!decode(json, record)) return std::nullopt;
+    if (!decode(json, record) || !plausible(record)) return std::nullopt;
     return record;
 }
 

@@ -21,7 +21,8 @@ namespace game {
 // text lacks (unknown members are ignored). nullopt, without throwing, when the
 // text is not JSON, is not an object, nests deeper than any record does, or has a
 // member of the wrong type (a fraction or an out-of-range number for an integer,
-// a fixed-size array of another length). R is one of the five saved records.
+// a fixed-size array of another length), or a mission record whose DateTime is
+// not a date LocalClock reads. R is one of the five saved records.
 template <class R>
 [[nodiscard]] std::optional<R> fromJson(std::string_view text);
 
