@@ -139,8 +139,11 @@ Schema readSchema(sqlite3* db, std::string& reason) {
 
 // Opens `file` and makes it ready for use, creating the table in a new file.
 // nullptr with `reason` when the file is unusable; the file is then left as it
-// was found (no checkpoint on close), so it can be moved aside whole.
-sqlite3* openChecked(const fs::path& file, std::string& reason) {
+// was found (no checkpoint on close), so it can be moved aside whole. `inUse` is
+// set when it failed only because another connection holds a lock on it (another
+// copy of the game): that file is sound and in use, and must not be moved.
+sqlite3* openChecked(const fs::path& file, std::string& reason, bool& inUse) {
+    inUse = false;
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -154,6 +157,8 @@ sqlite3* openChecked(const fs::path& file, std::string& reason) {
 
     auto unusable = [&](std::string why) -> sqlite3* {
         reason = std::move(why);
+        const int code = sqlite3_errcode(db) & 0xff;
+        inUse = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         sqlite3_close(db);
         return nullptr;
     };
@@ -239,13 +244,18 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& file) {
     }
 
     std::string reason;
-    sqlite3* db = openChecked(file, reason);
+    bool inUse = false;
+    sqlite3* db = openChecked(file, reason, inUse);
+    if (!db && inUse) {
+        log::error("preference store {} is in use by another process ({}); not opened", file.string(), reason);
+        return nullptr;
+    }
     if (!db) {
         const auto aside = moveAside(file);
         if (!aside) return nullptr;
         log::warn("preference store {} is unusable ({}); moved it to {} and started a fresh store",
                   file.string(), reason, aside->string());
-        db = openChecked(file, reason);
+        db = openChecked(file, reason, inUse);
         if (!db) {
             log::error("preference store: cannot create {}: {}", file.string(), reason);
             return nullptr;

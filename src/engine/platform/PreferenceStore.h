@@ -35,7 +35,8 @@ public:
     // Opens the store at `file`, creating it and its folder when missing. A file
     // that cannot be opened, fails PRAGMA quick_check or lacks the prefs table is
     // renamed to "<file>.corrupt-YYYYMMDD-HHMMSS" (with its -wal and -shm) and a
-    // fresh store is created; nullptr (logged) only when no store can be made there.
+    // fresh store is created; nullptr (logged) only when no store can be made there,
+    // or when another process holds the file locked (it is then left alone).
     [[nodiscard]] static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file);
     // A store that lives in memory only: nothing survives the process.
     [[nodiscard]] static std::unique_ptr<PreferenceStore> openInMemory();
