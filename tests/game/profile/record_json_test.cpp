@@ -1,0 +1,149 @@
+// The stored text of the saved records: the exact default lines, round trips,
+// old records without newer members, and text that is not a record.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "game/profile/RecordJson.h"
+#include "support/TempStore.h"
+
+using namespace game;
+
+namespace {
+
+constexpr const char* defaultPlayerLine =
+    R"({"ExperienceLevel":0,"ExperiencePoints":0,"Coins":100,"ArrowFire":0,"EnemyHits":0,"CurrentLevel":0,)"
+    R"("CurrentPlayer":0,"weapon":{"CurrentBow":0,"Arrows":[40,5,5,5,5,5],"Traps":[0,0,0],)"
+    R"("BowPurchaseStatus":[true,false,false,false,false,false]},"IsMirova":false,"IsTarsel":false,)"
+    R"("MirovaCoin":2000,"TarselCoin":5000,"IsSound":true,"IsMusic":true})";
+
+const eng::LocalTime someMoment = std::chrono::sys_days{std::chrono::December / 23 / 2026} + std::chrono::hours{4};
+
+}  // namespace
+
+TEST(RecordJson, DefaultRecordsAreTheseExactLines) {
+    testsupport::ScopedClock clock(someMoment);
+    const std::string missionDate = eng::LocalClock::format(someMoment);
+    EXPECT_EQ(toJson(PlayerData{}), defaultPlayerLine);
+    EXPECT_EQ(toJson(SettingData{}), R"({"IsSound":true,"IsMusic":true,"IsBlood":false,"Language":"English"})");
+    EXPECT_EQ(toJson(ChallengesData{}), R"({"IsCompleted":[]})");
+    EXPECT_EQ(toJson(MissionData{}), R"({"ArrowShoot":0,"KillEnemies":0,"NewLeves":0,"Mission1Claim":false,)"
+                                     R"("Mission2Claim":false,"Mission3Claim":false,"DateTime":")" +
+                                         missionDate + R"("})");
+    EXPECT_EQ(toJson(AchiementPData{}),
+              R"({"NormalArrowFire":0,"ExplosionArrowFire":0,"FrozenArrowFire":0,"ThreeArrowFire":0,)"
+              R"("FireArrowFire":0,"SparkArrowFire":0,"KillEnemy":0,"OskunArrowFire":0,"TarselArrowFire":0,)"
+              R"("OskunKillEnemy":0,"TarselKillEnemy":0,"HeadShot":0,"ChestShot":0,"LegShot":0,"IsCompleted":[]})");
+}
+
+TEST(RecordJson, EveryFieldRoundTrips) {
+    PlayerData player;
+    player.ExperienceLevel = 12;
+    player.ExperiencePoints = INT_MAX;
+    player.Coins = -5;
+    player.ArrowFire = 1;
+    player.EnemyHits = 2;
+    player.CurrentLevel = 29;
+    player.CurrentPlayer = 2;
+    player.weapon = {.CurrentBow = 5,
+                     .Arrows = {0, 1, 2, 3, 4, INT_MIN},
+                     .Traps = {7, 8, 9},
+                     .BowPurchaseStatus = {true, true, false, true, false, true}};
+    player.IsMirova = true;
+    player.IsTarsel = true;
+    player.MirovaCoin = 1;
+    player.TarselCoin = 2;
+    player.IsSound = false;
+    player.IsMusic = false;
+    EXPECT_EQ(fromJson<PlayerData>(toJson(player)), player);
+
+    const SettingData settings{.IsSound = false, .IsMusic = false, .IsBlood = true,
+                               .Language = "Fran\xc3\xa7" "ais \"quoted\" \\ tab\t"};
+    EXPECT_EQ(fromJson<SettingData>(toJson(settings)), settings);
+
+    const ChallengesData challenges{.IsCompleted = {false, true, true, false}};
+    EXPECT_EQ(fromJson<ChallengesData>(toJson(challenges)), challenges);
+    EXPECT_EQ(toJson(challenges), R"({"IsCompleted":[false,true,true,false]})");
+
+    const MissionData mission{.ArrowShoot = 31, .KillEnemies = 17, .NewLeves = 2, .Mission1Claim = true,
+                              .Mission2Claim = false, .Mission3Claim = true, .DateTime = "2026-12-23 04:54:15"};
+    EXPECT_EQ(fromJson<MissionData>(toJson(mission)), mission);
+
+    AchiementPData achievements;
+    int counter = 1;
+    for (int* field : {&achievements.NormalArrowFire, &achievements.ExplosionArrowFire, &achievements.FrozenArrowFire,
+                       &achievements.ThreeArrowFire, &achievements.FireArrowFire, &achievements.SparkArrowFire,
+                       &achievements.KillEnemy, &achievements.OskunArrowFire, &achievements.TarselArrowFire,
+                       &achievements.OskunKillEnemy, &achievements.TarselKillEnemy, &achievements.HeadShot,
+                       &achievements.ChestShot, &achievements.LegShot})
+        *field = counter++ * 1000;
+    achievements.IsCompleted = {true, false, true};
+    EXPECT_EQ(fromJson<AchiementPData>(toJson(achievements)), achievements);
+}
+
+TEST(RecordJson, MissingMembersKeepTheirDefaultsAndUnknownOnesAreIgnored) {
+    // A player record from before the sound switches and Tarsel existed, with a
+    // price of its own, and a weapon from before the bows.
+    const auto old = fromJson<PlayerData>(
+        R"({"ExperienceLevel":3,"Coins":450,"CurrentPlayer":1,"weapon":{"CurrentBow":0,"Arrows":[12,0,1,0,0,0]},)"
+        R"("IsMirova":true,"MirovaCoin":1500,"FutureMember":{"x":[1]}})");
+    ASSERT_TRUE(old);
+    PlayerData expected;
+    expected.ExperienceLevel = 3;
+    expected.Coins = 450;
+    expected.CurrentPlayer = 1;
+    expected.weapon.Arrows = {12, 0, 1, 0, 0, 0};
+    expected.IsMirova = true;
+    expected.MirovaCoin = 1500;  // the price it was created with stays
+    EXPECT_EQ(*old, expected);
+
+    EXPECT_EQ(fromJson<SettingData>("{}"), SettingData{});
+    EXPECT_EQ(fromJson<AchiementPData>(R"({"HeadShot":4})")->HeadShot, 4);
+
+    testsupport::ScopedClock clock(someMoment);
+    const auto undated = fromJson<MissionData>(R"({"ArrowShoot":5})");
+    ASSERT_TRUE(undated);
+    EXPECT_EQ(undated->ArrowShoot, 5);
+    EXPECT_EQ(undated->DateTime, eng::LocalClock::format(someMoment)) << "a record without a date starts now";
+}
+
+TEST(RecordJson, TextThatIsNotARecordIsRefused) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepMember = R"({"IsCompleted":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
+    const struct {
+        const char* what;
+        std::string text;
+    } playerCases[] = {
+        {"not JSON", "Coins=100"},
+        {"cut short", std::string(defaultPlayerLine).substr(0, 80)},
+        {"trailing text", std::string(defaultPlayerLine) + "x"},
+        {"an array", "[1,2,3]"},
+        {"a string", R"("player")"},
+        {"null", "null"},
+        {"a number as text", R"({"Coins":"100"})"},
+        {"a fraction", R"({"Coins":1.5})"},
+        {"an exponent", R"({"Coins":1e3})"},
+        {"beyond 32 bits", R"({"Coins":2147483648})"},
+        {"below 32 bits", R"({"Coins":-2147483649})"},
+        {"a boolean as a number", R"({"IsMirova":1})"},
+        {"null for a number", R"({"Coins":null})"},
+        {"weapon not an object", R"({"weapon":[0]})"},
+        {"five arrows", R"({"weapon":{"Arrows":[40,5,5,5,5]}})"},
+        {"seven bows", R"({"weapon":{"BowPurchaseStatus":[true,false,false,false,false,false,false]}})"},
+        {"a trap as text", R"({"weapon":{"Traps":[0,"1",0]}})"},
+        {"nested far too deep", deep},
+        {"invalid UTF-8", "{\"Coins\":100,\"x\":\"\xff\xfe\"}"},
+    };
+    for (const auto& c : playerCases)
+        EXPECT_EQ(fromJson<PlayerData>(c.text), std::nullopt) << c.what;
+
+    EXPECT_EQ(fromJson<ChallengesData>(R"({"IsCompleted":[true,0]})"), std::nullopt);
+    EXPECT_EQ(fromJson<ChallengesData>(R"({"IsCompleted":{"0":true}})"), std::nullopt);
+    EXPECT_EQ(fromJson<ChallengesData>(deepMember), std::nullopt);
+    EXPECT_EQ(fromJson<AchiementPData>(R"({"IsCompleted":[[true]]})"), std::nullopt);
+    EXPECT_EQ(fromJson<SettingData>(R"({"Language":7})"), std::nullopt);
+    // The mission's date is what its 24-hour reset counts from: it must be a date.
+    for (const char* date : {"", "yesterday", "2026-02-30 10:00:00", "12/23/2026 4:54:15 AM"})
+        EXPECT_EQ(fromJson<MissionData>(std::string(R"({"DateTime":")") + date + R"("})"), std::nullopt) << date;
+    EXPECT_TRUE(fromJson<MissionData>(R"({"DateTime":"2026-12-23 04:54:15"})"));
+}
