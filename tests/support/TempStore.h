@@ -1,10 +1,12 @@
 #pragma once
-// Test helpers for code that persists: a temporary folder, a current preference
-// store in it, and a fixed local clock. Each restores what it replaced when it ends.
+// Test helpers for code that persists: a temporary folder and its files, a current
+// preference store in it, and a fixed local clock. Each restores what it replaced when it ends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -33,6 +35,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The whole content of `file` (empty when it cannot be read).
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Replaces the content of `file` with `bytes`.
+inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 // Makes a store file in its own temporary folder the current store.
 class ScopedCurrentStore {

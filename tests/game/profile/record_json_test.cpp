@@ -5,17 +5,13 @@
 #include <climits>
 
 #include "game/profile/RecordJson.h"
+#include "support/DefaultRecords.h"
 #include "support/TempStore.h"
 
 using namespace game;
+using testsupport::defaultPlayerLine;
 
 namespace {
-
-constexpr const char* defaultPlayerLine =
-    R"({"ExperienceLevel":0,"ExperiencePoints":0,"Coins":100,"ArrowFire":0,"EnemyHits":0,"CurrentLevel":0,)"
-    R"("CurrentPlayer":0,"weapon":{"CurrentBow":0,"Arrows":[40,5,5,5,5,5],"Traps":[0,0,0],)"
-    R"("BowPurchaseStatus":[true,false,false,false,false,false]},"IsMirova":false,"IsTarsel":false,)"
-    R"("MirovaCoin":2000,"TarselCoin":5000,"IsSound":true,"IsMusic":true})";
 
 const eng::LocalTime someMoment = std::chrono::sys_days{std::chrono::December / 23 / 2026} + std::chrono::hours{4};
 
