@@ -64,6 +64,7 @@ void Engine::frame(float frameSeconds) {
 
     runPosted();          // work handed over from other threads
     Input::beginFrame();  // one input state for the whole frame
+    scene_.inputUpdate();  // UI taps, on the input just applied, before any game code
 
     // Fixed steps consume game time, so time scale 0 stops physics too.
     fixedAccumulator_ += Time::deltaTime;

@@ -123,6 +123,10 @@ void Scene::ensureStarted(Behaviour& b) {
     b.Start();
 }
 
+void Scene::inputUpdate() {
+    for (SceneSystem* s : systemSnapshot()) s->inputUpdate();
+}
+
 void Scene::fixedUpdate(float dt) {
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -131,7 +135,7 @@ void Scene::fixedUpdate(float dt) {
         ensureStarted(*b);
         if (b->enableCalled_) b->FixedUpdate();
     }
-    for (SceneSystem* s : systemOrder_) s->fixedStep(dt);
+    for (SceneSystem* s : systemSnapshot()) s->fixedStep(dt);
 }
 
 void Scene::update() {
@@ -147,7 +151,7 @@ void Scene::update() {
 void Scene::resumeSequences() { scheduler_.resume(); }
 
 void Scene::preLateUpdate(float dt) {
-    for (SceneSystem* s : systemOrder_) s->preLateUpdate(dt);
+    for (SceneSystem* s : systemSnapshot()) s->preLateUpdate(dt);
 }
 
 void Scene::lateUpdate() {
@@ -159,7 +163,7 @@ void Scene::lateUpdate() {
 }
 
 void Scene::postLateUpdate(float dt) {
-    for (SceneSystem* s : systemOrder_) s->postLateUpdate(dt);
+    for (SceneSystem* s : systemSnapshot()) s->postLateUpdate(dt);
 }
 
 void Scene::destroy(GameObject& object, float delaySeconds) {
@@ -265,7 +269,7 @@ void Scene::clearForLoad() {
     // Waits that no object owns (delayed destroys) belonged to the old scene.
     scheduler_.stopAll(ObjectId{});
     scheduler_.sweep();
-    for (SceneSystem* s : systemOrder_) s->onSceneCleared();
+    for (SceneSystem* s : systemSnapshot()) s->onSceneCleared();
 }
 
 GameObject* Scene::find(std::string_view path) const {
@@ -303,6 +307,13 @@ std::vector<GameObject*> Scene::roots() const {
     for (const auto& go : objects_)
         if (go && !go->transform().parent()) out.push_back(go.get());
     return out;
+}
+
+std::vector<SceneSystem*> Scene::systemSnapshot() const {
+    // A system's hook may create another system (scene.system<S>() inside a
+    // tween's callback), which grows and re-sorts systemOrder_; walking a copy
+    // keeps the loop valid. The new system joins from the next phase on.
+    return systemOrder_;
 }
 
 void Scene::addSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {

@@ -27,6 +27,9 @@ class Scene;
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    // Once per frame, right after the frame's input is applied and before the
+    // fixed steps (UI event delivery here); runs while game time stands still too.
+    virtual void inputUpdate() {}
     // After the behaviours' FixedUpdate, once per fixed step (physics steps here).
     virtual void fixedStep(float /*dt*/) {}
     // After the sequences resume and before LateUpdate (animation poses here).
@@ -106,6 +109,7 @@ public:
     };
 
     // Frame phases, called by the Engine in this order.
+    void inputUpdate();
     void fixedUpdate(float dt);
     void update();
     void resumeSequences();
@@ -126,6 +130,7 @@ private:
     friend class Behaviour;
     friend class Transform;
     void addSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+    [[nodiscard]] std::vector<SceneSystem*> systemSnapshot() const;
     void endBuild();
     void componentAdded(Component& c);
     void activate(Component& c);
