@@ -26,11 +26,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <concepts>
 #include <type_traits>
+#include <vector>
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Colored.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Ease.h"
@@ -50,9 +51,20 @@ enum class LoopType {
     Yoyo,     // loops alternate forward and backward
 };
 
-// A component whose colour can be tweened.
+// A component whose colour can be tweened: UI graphics (through Colored), and
+// any other component with the same pair, such as a light.
 template <class T>
-concept ColoredComponent = std::derived_from<T, Component> && std::derived_from<T, Colored>;
+concept ColoredComponent = std::derived_from<T, Component> && requires(T& c, const glm::vec4& rgba) {
+    { c.color() } -> std::convertible_to<glm::vec4>;
+    c.setColor(rgba);
+};
+
+// A component with a brightness that can be tweened (a light's intensity).
+template <class T>
+concept IntensityComponent = std::derived_from<T, Component> && requires(T& c, float v) {
+    { c.intensity() } -> std::convertible_to<float>;
+    c.setIntensity(v);
+};
 
 // An object a tween can hold by Ref and reach its scene through.
 template <class T>
@@ -152,13 +164,21 @@ public:
     template <ColoredComponent T>
     static Tween fade(T& target, float alpha, float seconds) {
         return tweenFloat<T>(
-            Ref<T>(target), [](T& c) { return c.color().a; },
+            Ref<T>(target), [](T& c) { return c.color().w; },
             [](T& c, float a) {
                 glm::vec4 rgba = c.color();
-                rgba.a = a;
+                rgba.w = a;
                 c.setColor(rgba);
             },
             alpha, seconds);
+    }
+
+    // Brightness of a light (or anything with intensity()/setIntensity()).
+    template <IntensityComponent T>
+    static Tween intensity(T& target, float to, float seconds) {
+        return tweenFloat<T>(
+            Ref<T>(target), [](T& c) { return static_cast<float>(c.intensity()); },
+            [](T& c, float v) { c.setIntensity(v); }, to, seconds);
     }
 
     // --- Any value, through a getter/setter pair on a target held by Ref ---
@@ -166,14 +186,18 @@ public:
     template <TweenTarget T>
     static Tween tweenFloat(Ref<T> target, std::type_identity_t<std::function<float(T&)>> get,
                             std::type_identity_t<std::function<void(T&, float)>> set, float to, float seconds) {
-        return make<T, float>(target, std::move(get), std::move(set), to, seconds);
+        return tweenValue<T, float>(target, std::move(get), std::move(set), to, seconds);
     }
     template <TweenTarget T>
     static Tween tweenColor(Ref<T> target, std::type_identity_t<std::function<glm::vec4(T&)>> get,
                             std::type_identity_t<std::function<void(T&, glm::vec4)>> set, const glm::vec4& to,
                             float seconds) {
-        return make<T, glm::vec4>(target, std::move(get), std::move(set), to, seconds);
+        return tweenValue<T, glm::vec4>(target, std::move(get), std::move(set), to, seconds);
     }
+    // Any value with + and scalar * (float, glm vectors).
+    template <TweenTarget T, class V>
+    static Tween tweenValue(Ref<T> target, std::type_identity_t<std::function<V(T&)>> get,
+                            std::type_identity_t<std::function<void(T&, V)>> set, V to, float seconds);
 
     // --- Shakes and punches (return to the start value at the end) ---
     // Shakes the local rotation: `vibrato` jolts per second, each up to `strengthDegrees`
@@ -199,10 +223,6 @@ private:
     friend class TweenSystem;
     Tween(TweenSystem* system, TweenId id) : system_(system), id_(id) {}
     [[nodiscard]] detail::TweenState* state() const;
-
-    template <TweenTarget T, class V>
-    static Tween make(Ref<T> target, std::function<V(T&)> get, std::function<void(T&, V)> set, V to,
-                      float seconds);
 
     TweenSystem* system_ = nullptr;
     TweenId id_ = 0;
@@ -233,7 +253,8 @@ private:
 };
 
 template <TweenTarget T, class V>
-Tween Tween::make(Ref<T> target, std::function<V(T&)> get, std::function<void(T&, V)> set, V to, float seconds) {
+Tween Tween::tweenValue(Ref<T> target, std::type_identity_t<std::function<V(T&)>> get,
+                        std::type_identity_t<std::function<void(T&, V)>> set, V to, float seconds) {
     T* t = target.get();
     if (!t || !get || !set) return {};
     auto driver = std::make_unique<detail::ValueDriver<T, V>>(target, std::move(get), std::move(set), to);

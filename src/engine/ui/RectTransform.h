@@ -86,5 +86,9 @@ private:
 
 // The placement of `t` (with its RectTransform `rect`, or none) inside `parent`.
 [[nodiscard]] Placement place(const Placement& parent, const Transform& t, const RectTransform* rect);
+// The placement of any object: walked down from its nearest canvas (or the screen).
+[[nodiscard]] Placement placementOf(const GameObject& go);
+// The screen-pixel bounds of a placement's rect.
+[[nodiscard]] ScreenRect screenBounds(const Placement& p);
 
 }  // namespace eng::ui
