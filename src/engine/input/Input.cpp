@@ -13,10 +13,13 @@ void Input::reset() {
     position_ = {0.0f, 0.0f};
     primary_ = kMouse;
     primaryActive_ = false;
+    mouseDown_ = mouseHeld_ = mouseUp_ = false;
+    mousePosition_ = {0.0f, 0.0f};
 }
 
 void Input::beginFrame() {
     down_ = up_ = false;
+    mouseDown_ = mouseUp_ = false;
     // Fingers that ended last frame are gone; the rest stand still until moved.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -24,6 +27,7 @@ void Input::beginFrame() {
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0.0f, 0.0f};
+        t.began = false;
     }
     auto events = std::move(queue_);
     queue_.clear();
@@ -31,11 +35,18 @@ void Input::beginFrame() {
 }
 
 void Input::apply(const PointerEvent& e) {
-    if (e.fingerId != kMouse) {
+    if (e.fingerId == kMouse) {
+        mousePosition_ = e.position;
+        if (e.type == PointerEvent::Type::Down && !mouseHeld_) mouseDown_ = mouseHeld_ = true;
+        if ((e.type == PointerEvent::Type::Up || e.type == PointerEvent::Type::Cancel) && mouseHeld_) {
+            mouseHeld_ = false;
+            mouseUp_ = true;
+        }
+    } else {
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
         switch (e.type) {
             case PointerEvent::Type::Down:
-                if (it == touches_.end()) touches_.push_back({e.fingerId, e.position, {0, 0}, TouchPhase::Began});
+                if (it == touches_.end()) touches_.push_back({e.fingerId, e.position, {0, 0}, TouchPhase::Began, true});
                 break;
             case PointerEvent::Type::Move:
                 if (it != touches_.end()) {

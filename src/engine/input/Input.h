@@ -22,6 +22,9 @@ struct Touch {
     glm::vec2 position{0.0f};
     glm::vec2 deltaPosition{0.0f};
     TouchPhase phase = TouchPhase::Began;
+    // Went down during this frame; true also when it was lifted in the same frame
+    // (its phase then reads Ended), so a quick tap is never lost.
+    bool began = false;
 };
 
 struct PointerEvent {
@@ -53,6 +56,13 @@ public:
     // The finger id of the primary pointer (kMouse for the mouse).
     [[nodiscard]] static int pointerId() { return primary_; }
 
+    // The mouse's left button on its own, whichever pointer is primary (the UI
+    // treats the mouse and each finger as separate pointers).
+    [[nodiscard]] static bool mouseDown() { return mouseDown_; }
+    [[nodiscard]] static bool mouseHeld() { return mouseHeld_; }
+    [[nodiscard]] static bool mouseUp() { return mouseUp_; }
+    [[nodiscard]] static glm::vec2 mousePosition() { return mousePosition_; }
+
     // Fingers of this frame (mouse excluded), in the order they went down.
     [[nodiscard]] static int touchCount() { return static_cast<int>(touches_.size()); }
     [[nodiscard]] static const Touch& touch(int i) { return touches_[static_cast<std::size_t>(i)]; }
@@ -66,6 +76,8 @@ private:
     static inline glm::vec2 position_{0.0f};
     static inline int primary_ = kMouse;
     static inline bool primaryActive_ = false;
+    static inline bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
+    static inline glm::vec2 mousePosition_{0.0f};
 };
 
 }  // namespace eng

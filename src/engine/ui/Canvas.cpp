@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Scene.h"
+#include "engine/ui/EventSystem.h"
+
 namespace eng::ui {
 
 CanvasLayout layoutCanvas(int width, int height, const SafeArea& insets) {
@@ -28,5 +31,7 @@ Placement Canvas::placement() const {
     p.max = l.size;
     return p;
 }
+
+void Canvas::OnEnable() { (void)scene().system<EventSystem>(); }
 
 }  // namespace eng::ui

@@ -48,6 +48,9 @@ public:
     [[nodiscard]] float scaleFactor() const { return layout().scale; }
     // The canvas rect as the parent placement of its children.
     [[nodiscard]] Placement placement() const;
+
+    // A canvas makes sure its scene has an EventSystem, so its buttons take taps.
+    void OnEnable() override;
 };
 
 }  // namespace eng::ui

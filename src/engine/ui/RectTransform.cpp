@@ -87,17 +87,21 @@ Placement place(const Placement& parent, const Transform& t, const RectTransform
 }
 
 Placement placementOf(const GameObject& go) {
-    if (auto* canvas = go.getComponent<Canvas>()) return canvas->placement();
-    // The chain up to (not including) the nearest canvas, walked back down.
+    // The chain up to the root; the outermost canvas on it lays out the rest (a
+    // canvas inside another is laid out as a plain element, as the draw walk does).
     std::vector<const Transform*> chain;
+    std::size_t canvasAt = 0;
     const Canvas* canvas = nullptr;
     for (const Transform* t = &go.transform(); t; t = t->parent()) {
-        if ((canvas = t->gameObject().getComponent<Canvas>())) break;
+        if (auto* c = t->gameObject().getComponent<Canvas>(); c && c->enabled()) {
+            canvas = c;
+            canvasAt = chain.size();
+        }
         chain.push_back(t);
     }
     Placement p = canvas ? canvas->placement() : screenPlacement();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        p = place(p, **it, (*it)->gameObject().getComponent<RectTransform>());
+    for (std::size_t i = canvas ? canvasAt : chain.size(); i-- > 0;)
+        p = place(p, *chain[i], chain[i]->gameObject().getComponent<RectTransform>());
     return p;
 }
 

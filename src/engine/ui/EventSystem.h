@@ -1,0 +1,73 @@
+#pragma once
+// EventSystem: the UI's side of the pointer. Answers whether a screen point is
+// over any UI element, and turns presses and releases into button clicks and
+// slider drags.
+//
+// Hit testing looks at every active canvas of the scene, front-most first (see
+// Canvas for the order). An element is hit where its rect is when it carries a
+// graphic with raycastTarget on, a Button or a Slider; hidden objects (inactive
+// in the hierarchy), disabled components and rects scaled to nothing are never
+// hit. A press goes to the front-most element under the pointer; if that element
+// (or its nearest ancestor with one) is a Button or a Slider, that widget takes
+// the press. A covered button is therefore never pressed, and a button that is
+// not interactable swallows the press without clicking. A button clicks when the
+// pointer that pressed it is released over it again.
+//
+// Each finger and the mouse are separate pointers, so a second finger may tap a
+// button while the first one aims. Runs in the frame's input phase, right after
+// the input is applied and before any game code (also while the game is paused).
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng::ui {
+
+class Canvas;
+
+// An element in a hit list or a draw walk, with where it lies on screen.
+struct UiNode {
+    GameObject* object = nullptr;
+    Placement placement;
+};
+
+// Every active element under the scene's active canvases, back to front.
+[[nodiscard]] std::vector<UiNode> collectUi(const Scene& scene);
+
+class EventSystem final : public SceneSystem {
+public:
+    explicit EventSystem(Scene& scene) : scene_(scene) {}
+
+    // The objects hit at `screenPoint` (pixels, origin bottom-left), front-most first.
+    [[nodiscard]] std::vector<GameObject*> raycastAll(glm::vec2 screenPoint) const;
+    // Some UI element is at the point.
+    [[nodiscard]] bool isOverUi(glm::vec2 screenPoint) const;
+    // The primary pointer is over some UI element.
+    [[nodiscard]] bool isPointerOverUi() const;
+    // The pointer of `fingerId` (Input::kMouse for the mouse) is over some UI element;
+    // false for a finger that is not down.
+    [[nodiscard]] bool isPointerOverUi(int fingerId) const;
+
+    void inputUpdate() override;
+    void onSceneCleared() override { pointers_.clear(); }
+
+private:
+    // What one pointer pressed.
+    struct Press {
+        Ref<GameObject> widget;  // the Button or Slider that took the press, if any
+    };
+    void press(int pointerId, glm::vec2 at);
+    void drag(int pointerId, glm::vec2 at);
+    void release(int pointerId, glm::vec2 at, bool canceled);
+    // The Button or Slider that a press at the point goes to, or nullptr.
+    [[nodiscard]] GameObject* widgetAt(glm::vec2 screenPoint) const;
+
+    Scene& scene_;
+    std::unordered_map<int, Press> pointers_;
+};
+
+}  // namespace eng::ui
