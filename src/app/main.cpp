@@ -5,7 +5,11 @@
 #include <string>
 
 #include "app/Options.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/platform/ScriptRunner.h"
 #include "engine/platform/Window.h"
 #include "game/content/Content.h"
 #include "game/design/Design.h"
@@ -34,6 +38,42 @@ int play(const app::Options& o) {
     return notBuiltYet("the window");
 }
 
+std::string sceneList() {
+    std::string out;
+    for (const auto& n : eng::SceneManager::sceneNames()) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// bowhold --headless --script FILE: the real scenes, no window, fixed frames.
+// The content is registered and the design loaded by then.
+int runScript(const app::Options& o) {
+    eng::Screen::width = o.width;
+    eng::Screen::height = o.height;
+    eng::Engine engine({.seed = o.seed});
+    if (eng::SceneManager::sceneNames().empty()) {
+        std::cerr << "bowhold: this build registers no scenes yet, so there is nothing to run a script against\n";
+        return 1;
+    }
+    const std::string start = o.scene.empty() ? eng::SceneManager::startScene() : o.scene;
+    if (start.empty()) {
+        std::cerr << "bowhold: no start-up scene is set; pass --scene NAME (one of: " << sceneList() << ")\n";
+        return 2;
+    }
+    if (!eng::SceneManager::hasScene(start)) {
+        std::cerr << "bowhold: no scene named '" << start << "' (scenes: " << sceneList() << ")\n";
+        return 2;
+    }
+    (void)eng::SceneManager::loadNow(start);
+    eng::ScriptConfig config;
+    config.frameSeconds = o.fixedDt;
+    config.hooks.profile = [&o](std::ostream& out) {
+        return game::runProfileShow(o.dataDir, out, std::cerr) == 0 ? std::string()
+                                                                    : std::string("the profile store cannot be opened");
+    };
+    eng::ScriptRunner runner(engine, config, std::cout, std::cerr);
+    return static_cast<int>(runner.runFile(o.scriptFile));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +94,7 @@ int main(int argc, char** argv) {
 
     switch (o.command) {
         case app::Command::Play: return play(o);
-        case app::Command::Script: return notBuiltYet("the script runner");
+        case app::Command::Script: return runScript(o);
         case app::Command::Autoplay: return notBuiltYet("autoplay");
         case app::Command::ProfileShow: return game::runProfileShow(o.dataDir, std::cout, std::cerr);
         case app::Command::ProfileReset: return game::runProfileReset(o.dataDir, std::cout, std::cerr);

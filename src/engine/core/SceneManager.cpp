@@ -13,6 +13,7 @@ struct State {
     Scene* scene = nullptr;
     std::string pending;
     std::string active;
+    std::string start;
 };
 State& state() {
     static State s;
@@ -31,6 +32,9 @@ std::vector<std::string> SceneManager::sceneNames() {
     for (const auto& [name, b] : state().builders) out.push_back(name);
     return out;
 }
+
+void SceneManager::setStartScene(const std::string& name) { state().start = name; }
+const std::string& SceneManager::startScene() { return state().start; }
 
 bool SceneManager::loadScene(const std::string& name) {
     if (!hasScene(name)) {

@@ -21,6 +21,9 @@ public:
     static void registerScene(const std::string& name, Builder builder);
     [[nodiscard]] static bool hasScene(const std::string& name);
     [[nodiscard]] static std::vector<std::string> sceneNames();
+    // The scene a run opens unless told otherwise (the game's start-up scene); "" if unset.
+    static void setStartScene(const std::string& name);
+    [[nodiscard]] static const std::string& startScene();
 
     // Asks for `name` to be loaded at the end of this frame. An unknown name is
     // logged and changes nothing (returns false). A later request in the same

@@ -1,0 +1,27 @@
+// bowhold --headless --script: the command's own failures are clear.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/RunBinary.h"
+
+using testsupport::runBowhold;
+
+TEST(ScriptCommand, SaysWhatIsMissingInsteadOfPretendingToRun) {
+    const std::string script = ::testing::TempDir() + "bowhold_script_command.txt";
+    std::ofstream(script) << "frames 1\n";
+    const std::string errFile = script + ".err";
+    const auto r = runBowhold("--headless --script '" + script + "'", errFile);
+    std::ifstream errIn(errFile);
+    const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    // Until the game registers its scenes there is nothing to run against; once it
+    // does, this one-line script must pass.
+    if (err.find("registers no scenes") != std::string::npos)
+        EXPECT_EQ(r.exitCode, 1);
+    else
+        EXPECT_EQ(r.exitCode, 0) << err;
+    std::remove(script.c_str());
+    std::remove(errFile.c_str());
+}
