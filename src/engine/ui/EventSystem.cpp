@@ -90,6 +90,9 @@ GameObject* EventSystem::widgetAt(glm::vec2 screenPoint) const {
 
 void EventSystem::press(int pointerId, glm::vec2 at) {
     Press& p = pointers_[pointerId];
+    // A pointer pressed again without a release in between (a lost event) lets go of the old widget.
+    if (GameObject* old = p.widget.get())
+        if (auto* b = old->getComponent<Button>()) b->setPressed(false);
     p.widget = widgetAt(at);
     GameObject* w = p.widget.get();
     if (!w) return;

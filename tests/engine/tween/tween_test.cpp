@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace eng;
 
@@ -228,4 +229,30 @@ TEST(Tween, CameraShakeStaysWithinItsStrengthFadesAndEndsAtRest) {
     run(8, c);
     EXPECT_EQ(a, b) << "the run's seed replays the same shake";
     EXPECT_NE(a, c);
+}
+
+TEST(Tween, LightsAndRectsThroughTheirOwnAccessors) {
+    // Anything with color()/setColor() and intensity()/setIntensity() tweens like a
+    // UI graphic: the renderer's lights need nothing more.
+    struct Lamp : Component {
+        glm::vec4 rgba{1.0f};
+        float lux = 1.0f;
+        [[nodiscard]] glm::vec4 color() const { return rgba; }
+        void setColor(const glm::vec4& c) { rgba = c; }
+        [[nodiscard]] float intensity() const { return lux; }
+        void setIntensity(float v) { lux = v; }
+    };
+    Engine engine;
+    auto& go = engine.scene().createObject("Directional Light");
+    auto& lamp = go.addComponent<Lamp>();
+    auto& rect = engine.scene().createObject("VictoryBg").addComponent<ui::RectTransform>();
+    rect.setAnchoredPosition({30.0f, 950.0f});
+    Tween::color(lamp, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f).setEase(Ease::Linear);
+    Tween::intensity(lamp, 3.0f, 1.0f).setEase(Ease::Linear);
+    Tween::anchorPosY(rect, 215.0f, 0.5f);
+    engine.runFrames(30, kFrame);
+    EXPECT_NEAR(lamp.rgba.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(lamp.rgba.z, 1.0f, 1e-4f);
+    EXPECT_NEAR(lamp.lux, 2.0f, 1e-4f);
+    EXPECT_EQ(rect.anchoredPosition(), glm::vec2(30.0f, 215.0f)) << "anchored y only";
 }
