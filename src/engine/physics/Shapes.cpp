@@ -1,0 +1,162 @@
+#include "engine/physics/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng::detail {
+
+namespace {
+
+constexpr float kParallel = 1e-12f;
+
+glm::vec3 closestOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    if (len2 <= 0.0f) return a;
+    const float s = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+    return a + ab * s;
+}
+
+// First entry of a ray (origin outside) into a sphere, if at t >= 0.
+bool raySphere(const glm::vec3& c, float r, const glm::vec3& o, const glm::vec3& d, float& t) {
+    const glm::vec3 oc = o - c;
+    const float b = glm::dot(oc, d);
+    const float cc = glm::dot(oc, oc) - r * r;
+    if (cc > 0.0f && b > 0.0f) return false;  // outside and moving away
+    const float disc = b * b - cc;
+    if (disc < 0.0f) return false;
+    t = std::max(-b - std::sqrt(disc), 0.0f);
+    return true;
+}
+
+bool rayCapsule(const WorldShape& s, const glm::vec3& o, const glm::vec3& d, float& t, glm::vec3& n) {
+    const glm::vec3 p0 = s.center - s.axis * s.halfSegment;
+    const glm::vec3 p1 = s.center + s.axis * s.halfSegment;
+    float best = std::numeric_limits<float>::infinity();
+    // The capsule is the union of its side (a cylinder between the caps) and the
+    // two cap spheres; the first entry into it is the first entry into any part.
+    const glm::vec3 m = o - p0;
+    const glm::vec3 dPerp = d - s.axis * glm::dot(d, s.axis);
+    const glm::vec3 mPerp = m - s.axis * glm::dot(m, s.axis);
+    const float a = glm::dot(dPerp, dPerp);
+    if (a > kParallel) {
+        const float b = glm::dot(mPerp, dPerp);
+        const float c = glm::dot(mPerp, mPerp) - s.radius * s.radius;
+        const float disc = b * b - a * c;
+        if (disc >= 0.0f) {
+            const float tc = (-b - std::sqrt(disc)) / a;
+            const float along = glm::dot(m + d * tc, s.axis);
+            if (tc >= 0.0f && along >= 0.0f && along <= 2.0f * s.halfSegment) best = tc;
+        }
+    }
+    float ts;
+    if (raySphere(p0, s.radius, o, d, ts)) best = std::min(best, ts);
+    if (raySphere(p1, s.radius, o, d, ts)) best = std::min(best, ts);
+    if (!std::isfinite(best)) return false;
+    t = best;
+    const glm::vec3 hit = o + d * t;
+    n = glm::normalize(hit - closestOnSegment(p0, p1, hit));
+    return true;
+}
+
+bool rayBox(const WorldShape& s, const glm::vec3& o, const glm::vec3& d, float& t, glm::vec3& n) {
+    const glm::quat inv = glm::conjugate(s.rotation);
+    const glm::vec3 lo = inv * (o - s.center);
+    const glm::vec3 ld = inv * d;
+    float tMin = -std::numeric_limits<float>::infinity();
+    float tMax = std::numeric_limits<float>::infinity();
+    int axis = -1;
+    float sign = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float h = s.halfExtents[i];
+        if (std::abs(ld[i]) < kParallel) {
+            if (std::abs(lo[i]) > h) return false;
+            continue;
+        }
+        float t1 = (-h - lo[i]) / ld[i];
+        float t2 = (h - lo[i]) / ld[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tMin) {
+            tMin = t1;
+            axis = i;
+            sign = ld[i] > 0.0f ? -1.0f : 1.0f;
+        }
+        tMax = std::min(tMax, t2);
+    }
+    if (axis < 0 || tMin > tMax || tMin < 0.0f) return false;
+    t = tMin;
+    glm::vec3 ln(0.0f);
+    ln[axis] = sign;
+    n = s.rotation * ln;
+    return true;
+}
+
+}  // namespace
+
+void computeBounds(WorldShape& s) {
+    glm::vec3 ext(0.0f);
+    switch (s.kind) {
+        case ColliderShape::Sphere:
+            ext = glm::vec3(s.radius);
+            break;
+        case ColliderShape::Capsule:
+            ext = glm::abs(s.axis) * s.halfSegment + glm::vec3(s.radius);
+            break;
+        case ColliderShape::Box: {
+            const glm::mat3 r = glm::mat3_cast(s.rotation);
+            for (int i = 0; i < 3; ++i) ext += glm::abs(r[i]) * s.halfExtents[i];
+            break;
+        }
+    }
+    s.aabbMin = s.center - ext;
+    s.aabbMax = s.center + ext;
+}
+
+float distanceTo(const WorldShape& s, const glm::vec3& p) {
+    switch (s.kind) {
+        case ColliderShape::Sphere:
+            return std::max(glm::length(p - s.center) - s.radius, 0.0f);
+        case ColliderShape::Capsule: {
+            const glm::vec3 a = s.center - s.axis * s.halfSegment;
+            const glm::vec3 b = s.center + s.axis * s.halfSegment;
+            return std::max(glm::length(p - closestOnSegment(a, b, p)) - s.radius, 0.0f);
+        }
+        case ColliderShape::Box: {
+            const glm::vec3 local = glm::conjugate(s.rotation) * (p - s.center);
+            return glm::length(glm::max(glm::abs(local) - s.halfExtents, glm::vec3(0.0f)));
+        }
+    }
+    return std::numeric_limits<float>::infinity();
+}
+
+bool raycast(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+             float& t, glm::vec3& normal) {
+    // Rays that start inside a shape pass out of it unseen, so a ray cast from
+    // within a body finds what lies beyond it.
+    if (distanceTo(s, origin) <= 0.0f) {
+        // On the surface itself the ray may still enter; strictly inside it may not.
+        const glm::vec3 nudged = origin - dir * 1e-4f;
+        if (distanceTo(s, nudged) <= 0.0f) return false;
+    }
+    bool hit = false;
+    switch (s.kind) {
+        case ColliderShape::Sphere:
+            hit = raySphere(s.center, s.radius, origin, dir, t);
+            if (hit) {
+                const glm::vec3 d = origin + dir * t - s.center;
+                const float len = glm::length(d);
+                normal = len > 0.0f ? d / len : -dir;
+            }
+            break;
+        case ColliderShape::Capsule:
+            hit = rayCapsule(s, origin, dir, t, normal);
+            break;
+        case ColliderShape::Box:
+            hit = rayBox(s, origin, dir, t, normal);
+            break;
+    }
+    return hit && t < maxDistance;
+}
+
+}  // namespace eng::detail
