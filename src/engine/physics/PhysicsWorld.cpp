@@ -137,6 +137,7 @@ struct PhysicsWorld::Impl {
     // gathering and reporting
     std::vector<Sweep> sweepFastBodies();
     std::vector<Pair> gatherTriggerPairs(const std::vector<Sweep>& sweeps);
+    bool touching(const Collider& a, const Collider& b);
     std::vector<Contact> gatherContacts();
     void dispatch(std::vector<Sweep>& sweeps, const std::vector<Pair>& pairs, const std::vector<Contact>& contacts);
     template <class Call>
@@ -744,40 +745,52 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
 
 namespace {
 
-// Collects the colliders that overlap one trigger.
-struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    const PhysicsWorld::Impl* impl = nullptr;
-    const btCollisionObject* self = nullptr;
-    std::function<bool(const Collider&)> wanted;
+// Candidates from the broadphase for one trigger, tested exactly.
+struct OverlapCollector : btBroadphaseAabbCallback {
+    PhysicsWorld::Impl* impl = nullptr;
+    Collider* self = nullptr;
     std::vector<Collider*> found;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider* c = impl->colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return c && wanted(*c);
+    bool process(const btBroadphaseProxy* proxy) override {
+        Collider* c = impl->colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (c && PhysicsWorld::Impl::mayPair(*self, *c) && impl->touching(*self, *c)) found.push_back(c);
+        return true;
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-        if (cp.getDistance() > 0) return 0;
-        const btCollisionObject* o0 = w0->getCollisionObject();
-        const btCollisionObject* other = o0 == self ? w1->getCollisionObject() : o0;
-        if (Collider* c = impl->colliderOf(other); c && std::find(found.begin(), found.end(), c) == found.end())
-            found.push_back(c);
+};
+
+// Records whether Bullet found a contact at zero distance or less.
+struct TouchResult : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) touching = true;
         return 0;
     }
 };
 
 }  // namespace
 
+bool PhysicsWorld::Impl::touching(const Collider& a, const Collider& b) {
+    bool handled = false;
+    const bool hit = detail::overlaps(*a.worldShape_, *b.worldShape_, handled);
+    if (handled) return hit;
+    // Box against box: Bullet's convex test.
+    const btCollisionObject* oa = bulletObjectOf(a);
+    const btCollisionObject* ob = bulletObjectOf(b);
+    if (!oa || !ob) return false;
+    TouchResult r;
+    world.contactPairTest(const_cast<btCollisionObject*>(oa), const_cast<btCollisionObject*>(ob), r);
+    return r.touching;
+}
+
 std::vector<PhysicsWorld::Impl::Pair> PhysicsWorld::Impl::gatherTriggerPairs(const std::vector<Sweep>& sweeps) {
     std::vector<Pair> pairs;
+    OverlapCollector cb;
+    cb.impl = this;
     for (Collider* c : colliders) {
-        if (!c || !c->isTrigger()) continue;
-        const btCollisionObject* obj = bulletObjectOf(*c);
-        if (!obj) continue;
-        OverlapCollector cb;
-        cb.impl = this;
-        cb.self = obj;
-        cb.wanted = [c](const Collider& other) { return mayPair(*c, other); };
-        world.contactTest(const_cast<btCollisionObject*>(obj), cb);
+        if (!c || !c->isTrigger() || !bulletObjectOf(*c)) continue;
+        cb.self = c;
+        cb.found.clear();
+        broadphase.aabbTest(bt(c->worldShape_->aabbMin), bt(c->worldShape_->aabbMax), cb);
         for (Collider* other : cb.found) pairs.push_back(makePair(*c, *other));
     }
     for (const Sweep& s : sweeps) {

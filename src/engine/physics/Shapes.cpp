@@ -92,7 +92,97 @@ bool rayBox(const WorldShape& s, const glm::vec3& o, const glm::vec3& d, float& 
     return true;
 }
 
+// Squared distance between segments p1-q1 and p2-q2.
+float segmentSegmentDistance2(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2, const glm::vec3& q2) {
+    const glm::vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0.0f, t = 0.0f;
+    if (a <= kParallel && e <= kParallel) return glm::dot(r, r);
+    if (a <= kParallel) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = glm::dot(d1, r);
+        if (e <= kParallel) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = glm::dot(d1, d2);
+            const float denom = a * e - b * b;
+            s = denom > kParallel ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f) {
+                t = 0.0f;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1.0f) {
+                t = 1.0f;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    const glm::vec3 d = (p1 + d1 * s) - (p2 + d2 * t);
+    return glm::dot(d, d);
+}
+
+// Whether segment a-b comes within r of a box. The distance from a point moving
+// along a line to a convex body is a convex function of its parameter, so a
+// golden-section search finds its least value.
+bool segmentNearBox(const WorldShape& box, const glm::vec3& a, const glm::vec3& b, float r) {
+    auto f = [&](float t) { return distanceTo(box, a + (b - a) * t); };
+    float lo = 0.0f, hi = 1.0f;
+    if (f(lo) <= r || f(hi) <= r) return true;
+    constexpr float kGolden = 0.618034f;
+    float x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+    float f1 = f(x1), f2 = f(x2);
+    for (int i = 0; i < 40; ++i) {
+        if (f1 <= r || f2 <= r) return true;
+        if (f1 < f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kGolden * (hi - lo);
+            f1 = f(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kGolden * (hi - lo);
+            f2 = f(x2);
+        }
+    }
+    return std::min(f1, f2) <= r;
+}
+
+void capEnds(const WorldShape& s, glm::vec3& a, glm::vec3& b) {
+    a = s.center - s.axis * s.halfSegment;
+    b = s.center + s.axis * s.halfSegment;
+}
+
 }  // namespace
+
+bool overlaps(const WorldShape& a, const WorldShape& b, bool& handled) {
+    handled = true;
+    const WorldShape* x = &a;
+    const WorldShape* y = &b;
+    // Order the pair: sphere before capsule before box.
+    auto rank = [](ColliderShape k) { return k == ColliderShape::Sphere ? 0 : k == ColliderShape::Capsule ? 1 : 2; };
+    if (rank(x->kind) > rank(y->kind)) std::swap(x, y);
+    glm::vec3 p, q, u, v;
+    switch (x->kind) {
+        case ColliderShape::Sphere:
+            return distanceTo(*y, x->center) <= x->radius;
+        case ColliderShape::Capsule:
+            capEnds(*x, p, q);
+            if (y->kind == ColliderShape::Capsule) {
+                capEnds(*y, u, v);
+                const float r = x->radius + y->radius;
+                return segmentSegmentDistance2(p, q, u, v) <= r * r;
+            }
+            return segmentNearBox(*y, p, q, x->radius);
+        case ColliderShape::Box:
+            break;
+    }
+    handled = false;
+    return false;
+}
 
 void computeBounds(WorldShape& s) {
     glm::vec3 ext(0.0f);

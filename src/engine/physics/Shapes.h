@@ -32,4 +32,8 @@ void computeBounds(WorldShape& s);
 [[nodiscard]] bool raycast(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir,
                            float maxDistance, float& t, glm::vec3& normal);
 
+// Whether two shapes overlap or touch. Box against box is not handled here
+// (`handled` is set false); every other pair is decided exactly.
+[[nodiscard]] bool overlaps(const WorldShape& a, const WorldShape& b, bool& handled);
+
 }  // namespace eng::detail
