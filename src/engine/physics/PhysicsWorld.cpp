@@ -1,0 +1,1127 @@
+// The physics world. Sections:
+//   conversions and filters
+//   Impl: the Bullet world and the tables of colliders, bodies and joints
+//   building: shapes, collision objects, bodies, joints
+//   the step: pose sync, simulation, write-back, sweeps, contacts, dispatch
+//   queries
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/Shapes.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------- conversions and filters
+
+namespace {
+
+btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btTransform pose(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Broadphase groups. Bullet only pairs what can push: dynamic bodies with
+// everything solid. Triggers and the colliders on children of dynamic bodies
+// make no pairs of their own; their overlaps come from explicit queries.
+constexpr int kGroupDynamic = 1;
+constexpr int kGroupMoving = 2;
+constexpr int kGroupStatic = 4;
+constexpr int kGroupQueryOnly = 8;
+
+// Longest ray or sweep handed to Bullet; "infinite" queries are clamped to it.
+constexpr float kFarDistance = 1e5f;
+// A solid contact counts as touching within this gap (units).
+constexpr float kTouchingGap = 0.005f;
+// Smallest extent a shape is built with, so a zero size stays a valid shape.
+constexpr float kMinExtent = 1e-4f;
+
+enum class Motion { Dynamic, Moving, Static };
+
+}  // namespace
+
+// ---------------------------------------------------------------- Impl
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    // Declared last: destroyed first, while what it points to still exists.
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<Collider*> colliders;  // by slot; null = free
+    std::vector<int> freeColliders;
+    std::vector<RigidBody*> bodies;
+    std::vector<int> freeBodies;
+    std::vector<Joint*> joints;
+    std::vector<int> freeJoints;
+    std::size_t colliderCount = 0, bodyCount = 0;
+    std::uint64_t nextSerial = 1;
+
+    // A pair of colliders, keyed by their serials (lower first).
+    struct Pair {
+        std::uint64_t lo = 0, hi = 0;
+        Ref<Collider> a, b;  // a has serial lo
+        bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+        bool operator==(const Pair& o) const { return lo == o.lo && hi == o.hi; }
+    };
+    std::vector<Pair> triggerPairs;  // overlapping at the end of the last step, sorted
+    std::vector<Pair> contactPairs;  // touching at the end of the last step, sorted
+
+    Collider* colliderOf(const btCollisionObject* o) const {
+        const int slot = o->getUserIndex();
+        return slot >= 0 && slot < static_cast<int>(colliders.size()) ? colliders[slot] : nullptr;
+    }
+
+    static Motion motionOf(const Collider& c) {
+        if (c.body_) return c.body_->isKinematic_ ? Motion::Moving : Motion::Dynamic;
+        return c.moving_ ? Motion::Moving : Motion::Static;
+    }
+
+    // Whether a and b may report contacts with each other at all.
+    static bool mayPair(const Collider& a, const Collider& b) {
+        if (&a == &b) return false;
+        if (a.body_ && a.body_ == b.body_) return false;
+        if (!a.body_ && !b.body_ && &a.transform().root() == &b.transform().root()) return false;
+        return !(motionOf(a) == Motion::Static && motionOf(b) == Motion::Static);
+    }
+
+    static Pair makePair(Collider& x, Collider& y) {
+        return x.serial_ < y.serial_ ? Pair{x.serial_, y.serial_, Ref<Collider>(x), Ref<Collider>(y)}
+                                     : Pair{y.serial_, x.serial_, Ref<Collider>(y), Ref<Collider>(x)};
+    }
+
+    // A solid contact that began, with what each side is told.
+    struct Contact {
+        Pair pair;
+        glm::vec3 point{0.0f};
+        glm::vec3 normalOnB{0.0f};  // from b toward a
+    };
+    // A fast body's path in one step and what it met on the way, in order.
+    struct Sweep {
+        Ref<RigidBody> body;
+        glm::vec3 fromPosition, toPosition;
+        glm::quat fromRotation, toRotation;
+        std::vector<std::pair<float, Ref<Collider>>> hits;  // (fraction of the path, collider)
+    };
+
+    PhysicsWorld& owner;
+    explicit Impl(PhysicsWorld& w) : owner(w) {}
+
+    // building
+    void build();
+    void refreshAttachments();
+    void takeDownBody(RigidBody& b);
+    void takeDownJointsOf(RigidBody& b);
+    void rebuildCollider(Collider& c);
+    void buildBody(RigidBody& b);
+    void buildJoints();
+    // poses
+    void syncColliderPose(Collider& c, bool mayPromote);
+    void syncPosesBeforeStep();
+    void writeBackDynamicBodies();
+    void refreshPrimaryShape(RigidBody& b, const glm::vec3& p, const glm::quat& q);
+    // gathering and reporting
+    std::vector<Sweep> sweepFastBodies();
+    std::vector<Pair> gatherTriggerPairs(const std::vector<Sweep>& sweeps);
+    bool touching(const Collider& a, const Collider& b);
+    std::vector<Contact> gatherContacts();
+    void dispatch(std::vector<Sweep>& sweeps, const std::vector<Pair>& pairs, const std::vector<Contact>& contacts);
+    template <class Call>
+    void deliver(const Pair& p, Call&& call);
+    void deliverTrigger(const Pair& p, bool enter);
+    void deliverCollision(const Contact& c);
+    void placeBody(RigidBody& b, const glm::vec3& p, const glm::quat& q);
+    // query helpers
+    bool accepts(const Collider& c, LayerMask layers, bool includeTriggers) const {
+        return layerMatches(c, layers) && (includeTriggers || !c.isTrigger());
+    }
+    static bool layerMatches(const Collider& c, LayerMask layers) { return (layers >> c.layer()) & 1u; }
+    template <class T>
+    static int takeSlot(std::vector<T*>& table, std::vector<int>& freeSlots, T* item) {
+        if (!freeSlots.empty()) {
+            const int slot = freeSlots.back();
+            freeSlots.pop_back();
+            table[slot] = item;
+            return slot;
+        }
+        table.push_back(item);
+        return static_cast<int>(table.size()) - 1;
+    }
+    // Frees the item's slot and marks it as in no world.
+    template <class T>
+    static void releaseSlot(std::vector<T*>& table, std::vector<int>& freeSlots, T& item) {
+        table[item.slot_] = nullptr;
+        freeSlots.push_back(item.slot_);
+        item.world_ = nullptr;
+        item.slot_ = -1;
+    }
+    static const detail::WorldShape& shapeOf(const Collider& c) { return *c.worldShape_; }
+    static std::uint64_t serialOf(const Collider& c) { return c.serial_; }
+    static const btCollisionObject* bulletObjectOf(const Collider& c) {
+        if (c.primary_) return c.body_ && c.body_->btBody_ ? c.body_->btBody_.get() : nullptr;
+        return c.btObject_.get();
+    }
+};
+
+namespace {
+
+void bulletGroup(const Collider& c, Motion motion, bool childOfDynamic, int& group, int& mask) {
+    if (c.isTrigger() || childOfDynamic) {
+        group = kGroupQueryOnly;
+        mask = 0;
+        return;
+    }
+    switch (motion) {
+        case Motion::Dynamic:
+            group = kGroupDynamic;
+            mask = kGroupDynamic | kGroupMoving | kGroupStatic;
+            break;
+        case Motion::Moving:
+            group = kGroupMoving;
+            mask = kGroupDynamic;
+            break;
+        case Motion::Static:
+            group = kGroupStatic;
+            mask = kGroupDynamic;
+            break;
+    }
+}
+
+// The collider's world pose (its centre offset applied) and its shape there.
+struct ColliderPose {
+    glm::vec3 position;
+    glm::quat rotation;
+};
+ColliderPose colliderPose(const Collider& c, const glm::vec3& objPos, const glm::quat& objRot,
+                          const glm::vec3& scale) {
+    return {objPos + objRot * (c.center() * scale), objRot};
+}
+
+void fillWorldShape(const Collider& c, const ColliderPose& p, const glm::vec3& scale, detail::WorldShape& s) {
+    const glm::vec3 a = glm::abs(scale);
+    s.kind = c.shape();
+    s.center = p.position;
+    s.rotation = p.rotation;
+    switch (c.shape()) {
+        case ColliderShape::Box:
+            s.halfExtents = glm::max(static_cast<const BoxCollider&>(c).size() * a * 0.5f, glm::vec3(kMinExtent));
+            break;
+        case ColliderShape::Sphere:
+            s.radius = std::max(static_cast<const SphereCollider&>(c).radius() * std::max({a.x, a.y, a.z}), kMinExtent);
+            break;
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            const int d = cap.direction();
+            const float across = std::max(a[(d + 1) % 3], a[(d + 2) % 3]);
+            s.radius = std::max(cap.radius() * across, kMinExtent);
+            s.halfSegment = std::max(cap.height() * a[d] * 0.5f - s.radius, 0.0f);
+            glm::vec3 axis(0.0f);
+            axis[d] = 1.0f;
+            s.axis = p.rotation * axis;
+            break;
+        }
+    }
+    detail::computeBounds(s);
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const detail::WorldShape& s) {
+    switch (s.kind) {
+        case ColliderShape::Box: {
+            auto box = std::make_unique<btBoxShape>(bt(s.halfExtents));
+            // Bullet rounds a box's edges by its margin; keep that small next to
+            // the box so thin boxes keep their thickness.
+            const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+            box->setMargin(std::min(0.01f, smallest * 0.2f));
+            return box;
+        }
+        case ColliderShape::Sphere:
+            return std::make_unique<btSphereShape>(s.radius);
+        case ColliderShape::Capsule: {
+            // The capsule's axis in its local frame; s.axis is that axis in the world.
+            const float h = s.halfSegment * 2.0f;
+            const glm::vec3 local = glm::conjugate(s.rotation) * s.axis;
+            if (std::abs(local.x) > 0.5f) return std::make_unique<btCapsuleShapeX>(s.radius, h);
+            if (std::abs(local.z) > 0.5f) return std::make_unique<btCapsuleShapeZ>(s.radius, h);
+            return std::make_unique<btCapsuleShape>(s.radius, h);
+        }
+    }
+    return nullptr;
+}
+
+// Smallest half extent of a shape: a body moving less than half of it per step
+// cannot pass through anything as thick as itself between two steps.
+float smallestHalfExtent(const detail::WorldShape& s) {
+    switch (s.kind) {
+        case ColliderShape::Box:
+            return std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+        case ColliderShape::Sphere:
+        case ColliderShape::Capsule:
+            return s.radius;
+    }
+    return kMinExtent;
+}
+
+int depthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(*this)) {
+    impl_->world.setGravity(bt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Objects normally leave first (the scene destroys them before its systems);
+    // whatever is still registered is let go here, joints before their bodies.
+    for (Joint* j : impl_->joints)
+        if (j) removeJoint(*j);
+    for (RigidBody* b : impl_->bodies)
+        if (b) removeBody(*b);
+    for (Collider* c : impl_->colliders)
+        if (c) removeCollider(*c);
+}
+
+void PhysicsWorld::setGravity(const glm::vec3& g) {
+    if (!finite(g)) {
+        log::error("physics: gravity must be finite");
+        return;
+    }
+    gravity_ = g;
+    impl_->world.setGravity(bt(g));
+    // Bodies copy the world's gravity when they are added; update those already in.
+    for (RigidBody* b : impl_->bodies)
+        if (b && b->btBody_ && b->useGravity_ && !b->builtKinematic_) {
+            b->btBody_->setGravity(bt(g));
+            b->btBody_->activate(true);
+        }
+}
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliderCount; }
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodyCount; }
+
+// ---------------------------------------------------------------- registration
+
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.world_) return;
+    c.world_ = this;
+    c.slot_ = Impl::takeSlot(impl_->colliders, impl_->freeColliders, &c);
+    if (c.serial_ == 0) c.serial_ = impl_->nextSerial++;
+    c.body_ = nullptr;
+    c.primary_ = false;
+    c.shapeDirty_ = true;
+    if (!c.worldShape_) c.worldShape_ = std::make_unique<detail::WorldShape>();
+    ++impl_->colliderCount;
+    markAttachmentsDirty();
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    if (c.world_ != this) return;
+    if (c.primary_ && c.body_) {
+        // The body carries this collider's shape: it is rebuilt without it.
+        impl_->takeDownBody(*c.body_);
+        c.body_->shapeCollider_ = nullptr;
+        c.body_->dirty_ = true;
+    }
+    if (c.btObject_) impl_->world.removeCollisionObject(c.btObject_.get());
+    c.btObject_.reset();
+    c.btShape_.reset();
+    Impl::releaseSlot(impl_->colliders, impl_->freeColliders, c);
+    c.body_ = nullptr;
+    c.primary_ = false;
+    --impl_->colliderCount;
+    markAttachmentsDirty();
+}
+
+void PhysicsWorld::addBody(RigidBody& b) {
+    if (b.world_) return;
+    b.world_ = this;
+    b.slot_ = Impl::takeSlot(impl_->bodies, impl_->freeBodies, &b);
+    b.dirty_ = true;
+    ++impl_->bodyCount;
+    markAttachmentsDirty();
+}
+
+void PhysicsWorld::removeBody(RigidBody& b) {
+    if (b.world_ != this) return;
+    impl_->takeDownBody(b);
+    if (b.shapeCollider_) b.shapeCollider_->primary_ = false;
+    b.shapeCollider_ = nullptr;
+    for (Collider* c : impl_->colliders)
+        if (c && c->body_ == &b) {
+            c->body_ = nullptr;
+            c->primary_ = false;
+            c->shapeDirty_ = true;
+        }
+    Impl::releaseSlot(impl_->bodies, impl_->freeBodies, b);
+    --impl_->bodyCount;
+    markAttachmentsDirty();
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+    if (j.world_) return;
+    j.world_ = this;
+    j.slot_ = Impl::takeSlot(impl_->joints, impl_->freeJoints, &j);
+    markBuildPending();
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+    if (j.world_ != this) return;
+    if (j.constraint_) impl_->world.removeConstraint(j.constraint_.get());
+    j.constraint_.reset();
+    j.builtA_.reset();
+    j.builtB_.reset();
+    Impl::releaseSlot(impl_->joints, impl_->freeJoints, j);
+}
+
+void PhysicsWorld::onSceneCleared() {
+    impl_->triggerPairs.clear();
+    impl_->contactPairs.clear();
+}
+
+// ---------------------------------------------------------------- building
+
+void PhysicsWorld::Impl::takeDownJointsOf(RigidBody& b) {
+    for (Joint* j : joints) {
+        if (!j || !j->constraint_) continue;
+        if (j->builtA_.get() != &b && j->builtB_.get() != &b) continue;
+        world.removeConstraint(j->constraint_.get());
+        j->constraint_.reset();
+        j->builtA_.reset();
+        j->builtB_.reset();
+        owner.markBuildPending();
+    }
+}
+
+void PhysicsWorld::Impl::takeDownBody(RigidBody& b) {
+    if (!b.btBody_) return;
+    takeDownJointsOf(b);
+    if (!b.builtKinematic_) {
+        b.pendingVelocity_ = gl(b.btBody_->getLinearVelocity());
+        b.pendingAngularVelocity_ = gl(b.btBody_->getAngularVelocity());
+    }
+    world.removeRigidBody(b.btBody_.get());
+    b.btBody_.reset();
+    b.ownShape_.reset();
+    b.dirty_ = true;
+    owner.markBuildPending();
+}
+
+void PhysicsWorld::Impl::refreshAttachments() {
+    auto registered = [&](const Component* c) {
+        if (auto* rb = dynamic_cast<const RigidBody*>(c)) return rb->world_ == &owner;
+        if (auto* col = dynamic_cast<const Collider*>(c)) return col->world_ == &owner;
+        return false;
+    };
+    // Each body carries the first registered collider on its own object.
+    for (RigidBody* b : bodies) {
+        if (!b) continue;
+        Collider* wanted = nullptr;
+        for (const auto& comp : b->gameObject().components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && registered(c)) {
+                wanted = c;
+                break;
+            }
+        if (wanted == b->shapeCollider_) continue;
+        takeDownBody(*b);
+        if (b->shapeCollider_) {
+            b->shapeCollider_->primary_ = false;
+            b->shapeCollider_->shapeDirty_ = true;
+        }
+        b->shapeCollider_ = wanted;
+        if (wanted) {
+            wanted->primary_ = true;
+            wanted->shapeDirty_ = true;
+        }
+        b->dirty_ = true;
+    }
+    // Each collider belongs to the nearest registered body at or above it.
+    for (Collider* c : colliders) {
+        if (!c) continue;
+        RigidBody* found = nullptr;
+        for (Transform* t = &c->transform(); t && !found; t = t->parent())
+            for (const auto& comp : t->gameObject().components())
+                if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && registered(rb)) {
+                    found = rb;
+                    break;
+                }
+        if (found == c->body_) continue;
+        c->body_ = found;
+        c->shapeDirty_ = true;
+    }
+    owner.attachmentsDirty_ = false;
+}
+
+void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
+    if (c.btObject_) world.removeCollisionObject(c.btObject_.get());
+    c.btObject_.reset();
+    const Transform& t = c.transform();
+    const glm::vec3 scale = t.lossyScale();
+    fillWorldShape(c, colliderPose(c, t.position(), t.rotation(), scale), scale, *c.worldShape_);
+    c.btShape_ = makeShape(*c.worldShape_);
+    c.syncedPose_ = t.localToWorld();
+    c.syncedScale_ = scale;
+    c.shapeDirty_ = false;
+    if (c.primary_) return;  // the body carries the shape
+
+    const Motion motion = motionOf(c);
+    const bool childOfDynamic = motion == Motion::Dynamic;
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c.btShape_.get());
+    obj->setWorldTransform(pose(c.worldShape_->center, c.worldShape_->rotation));
+    obj->setUserIndex(c.slot_);
+    int flags = 0;
+    if (c.isTrigger() || childOfDynamic) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= motion == Motion::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+    obj->setCollisionFlags(flags);
+    if (motion != Motion::Static) obj->setActivationState(DISABLE_DEACTIVATION);
+    int group, mask;
+    bulletGroup(c, motion, childOfDynamic, group, mask);
+    world.addCollisionObject(obj.get(), group, mask);
+    c.btObject_ = std::move(obj);
+}
+
+void PhysicsWorld::Impl::buildBody(RigidBody& b) {
+    Transform& t = b.transform();
+    const glm::vec3 p = t.position();
+    const glm::quat q = t.rotation();
+    Collider* sc = b.shapeCollider_;
+    btCollisionShape* shape = nullptr;
+    if (sc) {
+        if (sc->shapeDirty_ || !sc->btShape_) rebuildCollider(*sc);
+        const glm::vec3 offset = sc->center() * sc->syncedScale_;
+        if (offset != glm::vec3(0.0f)) {
+            auto compound = std::make_unique<btCompoundShape>(false, 1);
+            compound->addChildShape(btTransform(btQuaternion::getIdentity(), bt(offset)), sc->btShape_.get());
+            shape = compound.get();
+            b.ownShape_ = std::move(compound);
+        } else {
+            shape = sc->btShape_.get();
+        }
+    } else {
+        b.ownShape_ = std::make_unique<btEmptyShape>();
+        shape = b.ownShape_.get();
+    }
+    const bool kinematic = b.isKinematic_;
+    const float mass = kinematic ? 0.0f : b.mass_;
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic && sc) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = pose(p, q);
+    info.m_linearDamping = std::min(b.drag_, 1.0f);
+    info.m_angularDamping = std::min(b.angularDrag_, 1.0f);
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserIndex(sc ? sc->slot_ : -1);
+    int flags = body->getCollisionFlags();
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (!sc || sc->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body->setCollisionFlags(flags);
+    if (!b.useGravity_) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (kinematic) body->setActivationState(DISABLE_DEACTIVATION);
+    int group = kGroupQueryOnly, mask = 0;
+    if (sc) bulletGroup(*sc, kinematic ? Motion::Moving : Motion::Dynamic, false, group, mask);
+    world.addRigidBody(body.get(), group, mask);
+    if (!b.useGravity_) body->setGravity(btVector3(0, 0, 0));
+    if (kinematic) {
+        b.pendingVelocity_ = b.pendingAngularVelocity_ = glm::vec3(0.0f);
+    } else {
+        body->setLinearVelocity(bt(b.pendingVelocity_));
+        body->setAngularVelocity(bt(b.pendingAngularVelocity_));
+        if (sc && !sc->isTrigger()) {
+            // Bullet's own sweep keeps fast solid bodies from passing through solids.
+            const float r = smallestHalfExtent(*sc->worldShape_);
+            body->setCcdMotionThreshold(r);
+            body->setCcdSweptSphereRadius(r * 0.8f);
+        }
+    }
+    b.btBody_ = std::move(body);
+    b.builtKinematic_ = kinematic;
+    b.dirty_ = false;
+    b.writtenPosition_ = p;
+    b.writtenRotation_ = q;
+    if (sc) refreshPrimaryShape(b, p, q);
+}
+
+void PhysicsWorld::Impl::buildJoints() {
+    auto ready = [&](RigidBody* rb) { return rb && rb->world_ == &owner && rb->btBody_; };
+    for (Joint* j : joints) {
+        if (!j || j->constraint_) continue;
+        RigidBody* a = j->gameObject().getComponent<RigidBody>();
+        if (!ready(a)) continue;
+        RigidBody* b = j->connected_.get();
+        if (j->connected_.id().index != 0 && !ready(b)) continue;  // waits for its partner
+        if (b == a) {
+            log::error("joint on '{}' connects its body to itself; it is ignored", j->gameObject().name());
+            continue;
+        }
+        j->constraint_ = j->make(*a, b);
+        world.addConstraint(j->constraint_.get(), !j->enableCollision_);
+        j->builtA_ = a;
+        j->builtB_ = b;
+    }
+}
+
+void PhysicsWorld::Impl::build() {
+    if (owner.attachmentsDirty_) refreshAttachments();
+    // Bodies whose settings or shape changed are taken down before any shape they
+    // point to is replaced.
+    for (RigidBody* b : bodies)
+        if (b && (b->dirty_ || (b->shapeCollider_ && b->shapeCollider_->shapeDirty_))) takeDownBody(*b);
+    for (Collider* c : colliders)
+        if (c && c->body_ && c->body_->dirty_) c->shapeDirty_ = true;  // its group may change
+    for (Collider* c : colliders)
+        if (c && c->shapeDirty_) rebuildCollider(*c);
+    for (RigidBody* b : bodies)
+        if (b && b->dirty_) buildBody(*b);
+    buildJoints();
+    owner.buildPending_ = false;
+}
+
+// ---------------------------------------------------------------- poses
+
+void PhysicsWorld::Impl::refreshPrimaryShape(RigidBody& b, const glm::vec3& p, const glm::quat& q) {
+    Collider* sc = b.shapeCollider_;
+    if (!sc) return;
+    fillWorldShape(*sc, colliderPose(*sc, p, q, sc->syncedScale_), sc->syncedScale_, *sc->worldShape_);
+}
+
+void PhysicsWorld::Impl::syncColliderPose(Collider& c, bool mayPromote) {
+    if (c.primary_ || !c.btObject_) return;
+    const Transform& t = c.transform();
+    const glm::mat4& m = t.localToWorld();
+    if (m == c.syncedPose_) return;
+    const glm::vec3 scale = t.lossyScale();
+    if (scale != c.syncedScale_) {
+        c.shapeDirty_ = true;
+        owner.markBuildPending();
+        return;
+    }
+    if (mayPromote && !c.body_ && !c.moving_) {
+        // A static collider that moves is a moving one from now on (its broadphase
+        // group changes, so it is built again).
+        c.moving_ = true;
+        c.shapeDirty_ = true;
+        owner.markBuildPending();
+        return;
+    }
+    c.syncedPose_ = m;
+    fillWorldShape(c, colliderPose(c, t.position(), t.rotation(), scale), scale, *c.worldShape_);
+    c.btObject_->setWorldTransform(pose(c.worldShape_->center, c.worldShape_->rotation));
+    world.updateSingleAabb(c.btObject_.get());
+}
+
+void PhysicsWorld::Impl::syncPosesBeforeStep() {
+    for (Collider* c : colliders)
+        if (c) syncColliderPose(*c, true);
+    for (RigidBody* b : bodies) {
+        if (!b || !b->btBody_) continue;
+        const Transform& t = b->transform();
+        const glm::vec3 p = t.position();
+        const glm::quat q = t.rotation();
+        if (b->shapeCollider_ && t.lossyScale() != b->shapeCollider_->syncedScale_) {
+            b->shapeCollider_->shapeDirty_ = true;
+            owner.markBuildPending();
+        }
+        if (p != b->writtenPosition_ || q != b->writtenRotation_) {
+            // Kinematic: the transform leads. Dynamic: code moved it, a teleport
+            // that keeps the velocity.
+            b->btBody_->setWorldTransform(pose(p, q));
+            if (!b->builtKinematic_) {
+                b->btBody_->setInterpolationWorldTransform(pose(p, q));
+                b->btBody_->activate(true);
+            }
+            b->writtenPosition_ = p;
+            b->writtenRotation_ = q;
+            refreshPrimaryShape(*b, p, q);
+            world.updateSingleAabb(b->btBody_.get());
+        }
+        b->stepStartPosition_ = p;
+        b->stepStartRotation_ = q;
+        b->stepStartVelocity_ = b->builtKinematic_ ? glm::vec3(0.0f) : gl(b->btBody_->getLinearVelocity());
+    }
+}
+
+void PhysicsWorld::Impl::writeBackDynamicBodies() {
+    // Parents before children: writing a parent moves its children's transforms.
+    std::vector<std::pair<int, RigidBody*>> moved;
+    for (RigidBody* b : bodies)
+        if (b && b->btBody_ && !b->builtKinematic_ && b->btBody_->isActive())
+            moved.emplace_back(depthOf(b->transform()), b);
+    std::stable_sort(moved.begin(), moved.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [depth, b] : moved) {
+        const btTransform& tr = b->btBody_->getWorldTransform();
+        const glm::vec3 p = gl(tr.getOrigin());
+        const glm::quat q = gl(tr.getRotation());
+        Transform& t = b->transform();
+        t.setPosition(p);
+        t.setRotation(q);
+        // Read back, so that the next step tells code's moves from ours exactly.
+        b->writtenPosition_ = t.position();
+        b->writtenRotation_ = t.rotation();
+        refreshPrimaryShape(*b, p, q);
+        world.updateSingleAabb(b->btBody_.get());
+    }
+    if (moved.empty()) return;
+    // Colliders on children of dynamic bodies follow the transforms just written.
+    for (Collider* c : colliders)
+        if (c && c->body_ && !c->body_->builtKinematic_) syncColliderPose(*c, false);
+}
+
+// ---------------------------------------------------------------- gathering
+
+namespace {
+
+// Collects every collider a convex sweep meets, nearest first per collider.
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    std::function<bool(const Collider&)> wanted;
+    std::vector<std::pair<float, Collider*>> hits;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Collider* c = impl->colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return c && wanted(*c);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        Collider* c = impl->colliderOf(r.m_hitCollisionObject);
+        if (!c) return m_closestHitFraction;
+        for (auto& h : hits)
+            if (h.second == c) {
+                h.first = std::min(h.first, static_cast<float>(r.m_hitFraction));
+                return m_closestHitFraction;
+            }
+        hits.emplace_back(static_cast<float>(r.m_hitFraction), c);
+        return m_closestHitFraction;  // stays 1: every collider on the path is wanted
+    }
+};
+
+}  // namespace
+
+std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
+    std::vector<Sweep> out;
+    for (RigidBody* b : bodies) {
+        if (!b || !b->btBody_ || b->builtKinematic_ || !b->shapeCollider_) continue;
+        Collider& sc = *b->shapeCollider_;
+        const glm::vec3 p1 = b->writtenPosition_;
+        const glm::vec3 p0 = b->stepStartPosition_;
+        if (glm::length(p1 - p0) <= 0.5f * smallestHalfExtent(*sc.worldShape_)) continue;
+        const glm::quat q0 = b->stepStartRotation_;
+        const glm::quat q1 = b->writtenRotation_;
+        const glm::vec3 offset = sc.center() * sc.syncedScale_;
+        SweepCollector cb;
+        cb.impl = this;
+        // A trigger meets everything on its way; a solid body is stopped by
+        // solids in the simulation and looks for triggers only.
+        cb.wanted = [&](const Collider& other) {
+            return mayPair(sc, other) && (sc.isTrigger() || other.isTrigger());
+        };
+        world.convexSweepTest(static_cast<const btConvexShape*>(sc.btShape_.get()), pose(p0 + q0 * offset, q0),
+                              pose(p1 + q1 * offset, q1), cb);
+        if (cb.hits.empty()) continue;
+        std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        Sweep s{Ref<RigidBody>(b), p0, p1, q0, q1, {}};
+        for (auto& [f, c] : cb.hits) s.hits.emplace_back(f, Ref<Collider>(c));
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+namespace {
+
+// Candidates from the broadphase for one trigger, tested exactly.
+struct OverlapCollector : btBroadphaseAabbCallback {
+    PhysicsWorld::Impl* impl = nullptr;
+    Collider* self = nullptr;
+    std::vector<Collider*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        Collider* c = impl->colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (c && PhysicsWorld::Impl::mayPair(*self, *c) && impl->touching(*self, *c)) found.push_back(c);
+        return true;
+    }
+};
+
+// Records whether Bullet found a contact at zero distance or less.
+struct TouchResult : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) touching = true;
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Impl::touching(const Collider& a, const Collider& b) {
+    bool handled = false;
+    const bool hit = detail::overlaps(*a.worldShape_, *b.worldShape_, handled);
+    if (handled) return hit;
+    // Box against box: Bullet's convex test.
+    const btCollisionObject* oa = bulletObjectOf(a);
+    const btCollisionObject* ob = bulletObjectOf(b);
+    if (!oa || !ob) return false;
+    TouchResult r;
+    world.contactPairTest(const_cast<btCollisionObject*>(oa), const_cast<btCollisionObject*>(ob), r);
+    return r.touching;
+}
+
+std::vector<PhysicsWorld::Impl::Pair> PhysicsWorld::Impl::gatherTriggerPairs(const std::vector<Sweep>& sweeps) {
+    std::vector<Pair> pairs;
+    OverlapCollector cb;
+    cb.impl = this;
+    for (Collider* c : colliders) {
+        if (!c || !c->isTrigger() || !bulletObjectOf(*c)) continue;
+        cb.self = c;
+        cb.found.clear();
+        broadphase.aabbTest(bt(c->worldShape_->aabbMin), bt(c->worldShape_->aabbMax), cb);
+        for (Collider* other : cb.found) pairs.push_back(makePair(*c, *other));
+    }
+    for (const Sweep& s : sweeps) {
+        RigidBody* b = s.body.get();
+        if (!b || !b->shapeCollider_) continue;
+        for (const auto& [f, other] : s.hits)
+            if (Collider* o = other.get()) pairs.push_back(makePair(*b->shapeCollider_, *o));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
+std::vector<PhysicsWorld::Impl::Contact> PhysicsWorld::Impl::gatherContacts() {
+    std::vector<Contact> out;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        int best = 0;
+        for (int k = 1; k < points; ++k)
+            if (m->getContactPoint(k).getDistance() < m->getContactPoint(best).getDistance()) best = k;
+        const btManifoldPoint& pt = m->getContactPoint(best);
+        if (pt.getDistance() > kTouchingGap) continue;
+        Collider* a = colliderOf(m->getBody0());
+        Collider* b = colliderOf(m->getBody1());
+        if (!a || !b || !mayPair(*a, *b)) continue;
+        if (motionOf(*a) != Motion::Dynamic && motionOf(*b) != Motion::Dynamic) continue;
+        Contact c;
+        c.pair = makePair(*a, *b);
+        c.point = (gl(pt.getPositionWorldOnA()) + gl(pt.getPositionWorldOnB())) * 0.5f;
+        // Bullet's normal points from body 1 toward body 0; keep it as "from b toward a".
+        const glm::vec3 n01 = gl(pt.m_normalWorldOnB);
+        c.normalOnB = c.pair.a.get() == a ? n01 : -n01;
+        out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.pair < y.pair; });
+    out.erase(std::unique(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.pair == y.pair; }),
+              out.end());
+    return out;
+}
+
+// ---------------------------------------------------------------- dispatch
+
+namespace {
+
+// The behaviours told about a contact of collider `c`: those on its object and,
+// when it sits on a child of its body, those on the body's object.
+std::vector<Ref<Behaviour>> listeners(const Collider& c, const RigidBody* body) {
+    std::vector<Ref<Behaviour>> out;
+    auto add = [&](const GameObject& go) {
+        for (const auto& comp : go.components())
+            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(*b);
+    };
+    add(c.gameObject());
+    if (body && &body->gameObject() != &c.gameObject()) add(body->gameObject());
+    return out;
+}
+
+bool listening(Behaviour* b) { return b && b->isActiveAndEnabled() && !b->gameObject().destroyPending(); }
+
+}  // namespace
+
+// Calls `call(behaviour, self, other)` on each listener of both sides of `p`,
+// checking before every call that both sides are still there and enabled.
+template <class Call>
+void PhysicsWorld::Impl::deliver(const Pair& p, Call&& call) {
+    auto live = [&](const Ref<Collider>& r) -> Collider* {
+        Collider* c = r.get();
+        return c && c->world_ == &owner && !c->gameObject().destroyPending() ? c : nullptr;
+    };
+    for (int side = 0; side < 2; ++side) {
+        const Ref<Collider>& selfRef = side == 0 ? p.a : p.b;
+        const Ref<Collider>& otherRef = side == 0 ? p.b : p.a;
+        Collider* self = live(selfRef);
+        if (!self || !live(otherRef)) return;
+        for (const Ref<Behaviour>& ref : listeners(*self, self->body_)) {
+            // An earlier call may have disabled or destroyed either side.
+            Behaviour* b = ref.get();
+            Collider* s = live(selfRef);
+            Collider* o = live(otherRef);
+            if (!s || !o) return;
+            if (listening(b)) call(*b, *s, *o, side);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::deliverTrigger(const Pair& p, bool enter) {
+    deliver(p, [enter](Behaviour& b, Collider&, Collider& other, int) {
+        if (enter)
+            b.OnTriggerEnter(other);
+        else
+            b.OnTriggerExit(other);
+    });
+}
+
+void PhysicsWorld::Impl::deliverCollision(const Contact& c) {
+    auto velocityOf = [](const Collider& col) {
+        return col.body_ && col.body_->btBody_ ? col.body_->stepStartVelocity_ : glm::vec3(0.0f);
+    };
+    deliver(c.pair, [&](Behaviour& b, Collider& self, Collider& other, int side) {
+        Collision info;
+        info.collider = &other;
+        info.rigidbody = other.body_;
+        info.thisCollider = &self;
+        info.point = c.point;
+        info.normal = side == 0 ? c.normalOnB : -c.normalOnB;
+        info.relativeVelocity = velocityOf(self) - velocityOf(other);
+        b.OnCollisionEnter(info);
+    });
+}
+
+void PhysicsWorld::Impl::placeBody(RigidBody& b, const glm::vec3& p, const glm::quat& q) {
+    b.transform().setPosition(p);
+    b.transform().setRotation(q);
+    b.writtenPosition_ = b.transform().position();
+    b.writtenRotation_ = b.transform().rotation();
+    b.btBody_->setWorldTransform(pose(p, q));
+    b.btBody_->setInterpolationWorldTransform(pose(p, q));
+    refreshPrimaryShape(b, p, q);
+    world.updateSingleAabb(b.btBody_.get());
+}
+
+void PhysicsWorld::Impl::dispatch(std::vector<Sweep>& sweeps, const std::vector<Pair>& pairs,
+                                  const std::vector<Contact>& contacts) {
+    const std::vector<Pair> before = std::move(triggerPairs);
+    const std::vector<Pair> touchingBefore = std::move(contactPairs);
+    triggerPairs = pairs;
+    contactPairs.clear();
+    for (const Contact& c : contacts) contactPairs.push_back(c.pair);
+
+    auto isNew = [&](const Pair& p) { return !std::binary_search(before.begin(), before.end(), p); };
+    std::vector<Pair> delivered;
+
+    // Swept bodies first, each contact in the order of the path, with the body
+    // standing where it touched.
+    for (Sweep& s : sweeps) {
+        RigidBody* b = s.body.get();
+        if (!b || !b->shapeCollider_) continue;
+        bool placed = false;
+        glm::vec3 placedVelocity(0.0f);
+        for (auto& [fraction, otherRef] : s.hits) {
+            b = s.body.get();
+            Collider* other = otherRef.get();
+            if (!b || !b->shapeCollider_ || !other) break;
+            const Pair p = makePair(*b->shapeCollider_, *other);
+            if (!isNew(p) || std::find(delivered.begin(), delivered.end(), p) != delivered.end()) continue;
+            if (!placed && b->btBody_) {
+                placeBody(*b, glm::mix(s.fromPosition, s.toPosition, fraction),
+                          glm::slerp(s.fromRotation, s.toRotation, fraction));
+                placedVelocity = b->velocity();
+                placed = true;
+            }
+            delivered.push_back(p);
+            deliverTrigger(p, true);
+        }
+        // Nothing stopped or moved it: it goes on to where the step took it.
+        b = s.body.get();
+        if (placed && b && b->btBody_ && !b->isKinematic_ && b->velocity() == placedVelocity &&
+            b->transform().position() == b->writtenPosition_ && b->transform().rotation() == b->writtenRotation_)
+            placeBody(*b, s.toPosition, s.toRotation);
+    }
+    for (const Pair& p : pairs)
+        if (isNew(p) && std::find(delivered.begin(), delivered.end(), p) == delivered.end()) deliverTrigger(p, true);
+    for (const Pair& p : before)
+        if (!std::binary_search(pairs.begin(), pairs.end(), p)) deliverTrigger(p, false);
+    for (const Contact& c : contacts)
+        if (!std::binary_search(touchingBefore.begin(), touchingBefore.end(), c.pair)) deliverCollision(c);
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::fixedStep(float dt) {
+    if (!(dt > 0.0f)) return;
+    if (buildPending_) impl_->build();
+    impl_->syncPosesBeforeStep();
+    if (buildPending_) impl_->build();
+    impl_->world.stepSimulation(dt, 0);
+    impl_->writeBackDynamicBodies();
+    std::vector<Impl::Sweep> sweeps = impl_->sweepFastBodies();
+    const std::vector<Impl::Pair> pairs = impl_->gatherTriggerPairs(sweeps);
+    const std::vector<Impl::Contact> contacts = impl_->gatherContacts();
+    // Game code runs from here on, never inside the simulation.
+    impl_->dispatch(sweeps, pairs, contacts);
+}
+
+void PhysicsWorld::syncTransforms() {
+    if (buildPending_) impl_->build();
+    impl_->syncPosesBeforeStep();
+    if (buildPending_) impl_->build();
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+
+struct RayCollector : btBroadphaseRayCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    glm::vec3 origin{0.0f}, dir{0.0f};
+    float limit = 0.0f;
+    LayerMask layers = kAllLayers;
+    bool includeTriggers = true;
+    RaycastHit best;
+    bool found = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+        Collider* c = impl->colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!c || !impl->accepts(*c, layers, includeTriggers)) return true;
+        float t;
+        glm::vec3 n;
+        if (!detail::raycast(PhysicsWorld::Impl::shapeOf(*c), origin, dir, limit, t, n)) return true;
+        // Equal distances go to the earlier collider, so results do not depend on tree order.
+        if (found && t == best.distance && PhysicsWorld::Impl::serialOf(*c) > PhysicsWorld::Impl::serialOf(*best.collider))
+            return true;
+        limit = std::nextafter(t, std::numeric_limits<float>::infinity());
+        best = RaycastHit{c, origin + dir * t, n, t};
+        found = true;
+        return true;
+    }
+};
+
+struct SphereCollector : btBroadphaseAabbCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+    LayerMask layers = kAllLayers;
+    bool includeTriggers = true;
+    bool stopAtFirst = false;
+    std::vector<Collider*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (stopAtFirst && !found.empty()) return false;
+        Collider* c = impl->colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!c || !impl->accepts(*c, layers, includeTriggers)) return true;
+        if (detail::distanceTo(PhysicsWorld::Impl::shapeOf(*c), center) <= radius) found.push_back(c);
+        return true;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                           LayerMask layers, bool includeTriggers) {
+    const float len = glm::length(direction);
+    if (!finite(origin) || !(len > 0.0f) || !std::isfinite(len) || !(maxDistance > 0.0f)) return false;
+    if (buildPending_) impl_->build();
+    RayCollector cb;
+    cb.impl = impl_.get();
+    cb.origin = origin;
+    cb.dir = direction / len;
+    cb.limit = std::min(maxDistance, kFarDistance);
+    cb.layers = layers;
+    cb.includeTriggers = includeTriggers;
+    const btVector3 d = bt(cb.dir);
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+    }
+    cb.m_lambda_max = cb.limit;
+    impl_->broadphase.rayTest(bt(origin), bt(origin + cb.dir * cb.limit), cb);
+    if (cb.found) hit = cb.best;
+    return cb.found;
+}
+
+bool PhysicsWorld::checkSphere(const glm::vec3& center, float radius, LayerMask layers, bool includeTriggers) {
+    if (!finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) return false;
+    if (buildPending_) impl_->build();
+    SphereCollector cb;
+    cb.impl = impl_.get();
+    cb.center = center;
+    cb.radius = radius;
+    cb.layers = layers;
+    cb.includeTriggers = includeTriggers;
+    cb.stopAtFirst = true;
+    impl_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
+    return !cb.found.empty();
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius, LayerMask layers,
+                                                   bool includeTriggers) {
+    if (!finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) return {};
+    if (buildPending_) impl_->build();
+    SphereCollector cb;
+    cb.impl = impl_.get();
+    cb.center = center;
+    cb.radius = radius;
+    cb.layers = layers;
+    cb.includeTriggers = includeTriggers;
+    impl_->broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), cb);
+    std::sort(cb.found.begin(), cb.found.end(),
+              [](Collider* x, Collider* y) { return Impl::serialOf(*x) < Impl::serialOf(*y); });
+    return std::move(cb.found);
+}
+
+namespace {
+
+struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
+    ClosestSweep(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+    const PhysicsWorld::Impl* impl = nullptr;
+    std::function<bool(const Collider&)> wanted;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Collider* c = impl->colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return c && wanted(*c);
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                              RaycastHit& hit, LayerMask layers, bool includeTriggers) {
+    const float len = glm::length(direction);
+    if (!finite(origin) || !(len > 0.0f) || !std::isfinite(len) || !(maxDistance > 0.0f) || !(radius > 0.0f) ||
+        !std::isfinite(radius))
+        return false;
+    if (buildPending_) impl_->build();
+    const glm::vec3 dir = direction / len;
+    const float dist = std::min(maxDistance, kFarDistance);
+    const glm::vec3 to = origin + dir * dist;
+    ClosestSweep cb(bt(origin), bt(to));
+    cb.impl = impl_.get();
+    cb.wanted = [&](const Collider& c) {
+        return impl_->accepts(c, layers, includeTriggers) && detail::distanceTo(Impl::shapeOf(c), origin) > radius;
+    };
+    btSphereShape sphere(radius);
+    const btQuaternion id = btQuaternion::getIdentity();
+    impl_->world.convexSweepTest(&sphere, btTransform(id, bt(origin)), btTransform(id, bt(to)), cb);
+    if (!cb.hasHit()) return false;
+    hit.collider = impl_->colliderOf(cb.m_hitCollisionObject);
+    hit.point = gl(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(gl(cb.m_hitNormalWorld));
+    hit.distance = static_cast<float>(cb.m_closestHitFraction) * dist;
+    return hit.collider != nullptr;
+}
+
+}  // namespace eng

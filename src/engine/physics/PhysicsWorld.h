@@ -1,0 +1,110 @@
+#pragma once
+// PhysicsWorld: the scene's rigid-body simulation (Bullet, discrete world) and
+// its queries. Reach it with `scene.system<PhysicsWorld>()`.
+//
+// Each fixed step (Time::fixedDeltaTime of game time, so nothing moves at time
+// scale 0) runs in this order, after the behaviours' FixedUpdate:
+//   1. colliders and kinematic bodies moved by code since the last step are
+//      brought to their transforms' poses; shapes whose size changed are rebuilt;
+//   2. the simulation advances one step; dynamic bodies write their transforms;
+//   3. fast dynamic bodies are swept along their motion, so a small body moving
+//      half a unit a step still meets a thin collider on its way;
+//   4. trigger overlaps and new solid contacts are gathered, then reported.
+// No game code runs inside the simulation: callbacks come after it, and each call
+// is checked first (a collider disabled or an object destroyed by an earlier
+// callback of the same step receives nothing more).
+//
+// Trigger rule: when two enabled colliders, at least one a trigger, start to
+// overlap, OnTriggerEnter(other) reaches the behaviours of each collider's object
+// and, for a collider on a child of its body, of the body's object too; once per
+// entry, and OnTriggerExit when they part. Colliders of one body, and colliders
+// without a body under one root object, never report each other; nor do two
+// colliders that have never moved. A collider that is disabled or destroyed while
+// overlapping reports no exit.
+//
+// A dynamic body swept into a trigger is reported at the point where it touched,
+// in the order of its path: its transform stands there during the callbacks. If
+// no callback stopped or moved it, it then goes on to where the step took it.
+//
+// Queries see colliders where the last step (or syncTransforms) left them.
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Collision.h"
+
+namespace eng {
+
+class Collider;
+class RigidBody;
+class Joint;
+
+class PhysicsWorld final : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // World gravity in units per second squared; (0, -9.81, 0) by default.
+    [[nodiscard]] glm::vec3 gravity() const { return gravity_; }
+    void setGravity(const glm::vec3& g);
+
+    // The first collider a ray from `origin` along `direction` enters closer than
+    // `maxDistance` (a surface at exactly maxDistance is missed). A ray that starts
+    // inside a collider does not hit that collider. False for a zero direction.
+    [[nodiscard]] bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                               RaycastHit& hit, LayerMask layers = kAllLayers,
+                               bool includeTriggers = true);
+    // Whether any collider overlaps or touches the sphere.
+    [[nodiscard]] bool checkSphere(const glm::vec3& center, float radius, LayerMask layers = kAllLayers,
+                                   bool includeTriggers = true);
+    // Every collider that overlaps or touches the sphere, in registration order.
+    [[nodiscard]] std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius,
+                                                       LayerMask layers = kAllLayers,
+                                                       bool includeTriggers = true);
+    // The first collider that a sphere moved from `origin` along `direction` meets
+    // within `maxDistance`; colliders it overlaps at the start are not reported.
+    [[nodiscard]] bool sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                  float maxDistance, RaycastHit& hit, LayerMask layers = kAllLayers,
+                                  bool includeTriggers = true);
+
+    // Brings colliders and kinematic bodies moved by code to their transforms'
+    // poses now, for a query that must see this frame's moves.
+    void syncTransforms();
+
+    // Registered colliders and bodies (for tests and statistics).
+    [[nodiscard]] std::size_t colliderCount() const;
+    [[nodiscard]] std::size_t bodyCount() const;
+
+    void fixedStep(float dt) override;
+    void onSceneCleared() override;
+
+    struct Impl;  // defined with the implementation only
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+    friend class Joint;
+
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(RigidBody& b);
+    void removeBody(RigidBody& b);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    // A body or collider changed in a way that may change which body owns which collider.
+    void markAttachmentsDirty() { attachmentsDirty_ = buildPending_ = true; }
+    // Something must be built or rebuilt before the next step or query.
+    void markBuildPending() { buildPending_ = true; }
+
+    Scene& scene_;
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    bool attachmentsDirty_ = true;
+    bool buildPending_ = true;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+// Exact geometry of the three collider shapes in world space, for the queries
+// (rays and sphere overlaps): a surface at exactly a query's limit is decided by
+// plain arithmetic here, not by the iterative solvers of the simulation.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/Collider.h"
+
+namespace eng::detail {
+
+struct WorldShape {
+    ColliderShape kind = ColliderShape::Sphere;
+    glm::vec3 center{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 halfExtents{0.5f};  // box
+    float radius = 0.5f;          // sphere, capsule
+    float halfSegment = 0.0f;     // capsule: half the distance between its cap centres
+    glm::vec3 axis{0, 1, 0};      // capsule: unit world axis
+    glm::vec3 aabbMin{0.0f}, aabbMax{0.0f};
+};
+
+// Fills the bounds of `s` from its other members.
+void computeBounds(WorldShape& s);
+
+// Distance from `p` to the shape's surface; 0 when `p` is inside or on it.
+[[nodiscard]] float distanceTo(const WorldShape& s, const glm::vec3& p);
+
+// The first point where a ray from `origin` along the unit `dir` enters the shape
+// at a distance t with 0 <= t < maxDistance. A ray that starts inside the shape
+// does not hit it. On a hit, fills t and the outward unit normal there.
+[[nodiscard]] bool raycast(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir,
+                           float maxDistance, float& t, glm::vec3& normal);
+
+// Whether two shapes overlap or touch. Box against box is not handled here
+// (`handled` is set false); every other pair is decided exactly.
+[[nodiscard]] bool overlaps(const WorldShape& a, const WorldShape& b, bool& handled);
+
+}  // namespace eng::detail

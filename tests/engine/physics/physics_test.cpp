@@ -1,0 +1,442 @@
+// The physics world through real engine frames: bodies under gravity, triggers,
+// solid contacts, queries, sweeps of fast bodies, joints and time scale.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Records the contacts its object is told about, as "enter:Other", "exit:Other", "hit:Other".
+struct ContactLog : Behaviour {
+    std::vector<std::string>* out = nullptr;
+    std::vector<glm::vec3> positionsAtEnter;
+    Collision lastCollision;
+    explicit ContactLog(std::vector<std::string>& o) : out(&o) {}
+    void OnTriggerEnter(Collider& other) override {
+        out->push_back(gameObject().name() + " enter:" + other.gameObject().name());
+        positionsAtEnter.push_back(transform().position());
+    }
+    void OnTriggerExit(Collider& other) override {
+        out->push_back(gameObject().name() + " exit:" + other.gameObject().name());
+    }
+    void OnCollisionEnter(const Collision& c) override {
+        out->push_back(gameObject().name() + " hit:" + c.gameObject().name());
+        lastCollision = c;
+    }
+};
+
+// Moves its object by a fixed step every physics step.
+struct Mover : Behaviour {
+    glm::vec3 step;
+    explicit Mover(glm::vec3 s) : step(s) {}
+    void FixedUpdate() override { transform().translate(step, true); }
+};
+
+int count(const std::vector<std::string>& v, const std::string& s) {
+    return static_cast<int>(std::count(v.begin(), v.end(), s));
+}
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    Engine engine;
+    Scene& scene = engine.scene();
+    PhysicsWorld& physics = scene.system<PhysicsWorld>();
+    std::vector<std::string> log;
+
+    GameObject& box(const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false) {
+        auto& go = scene.createObject(name);
+        go.transform().setPosition(pos);
+        auto& c = go.addComponent<BoxCollider>();
+        c.setSize(size);
+        c.setTrigger(trigger);
+        return go;
+    }
+    GameObject& sphere(const std::string& name, glm::vec3 pos, float radius, bool trigger = false) {
+        auto& go = scene.createObject(name);
+        go.transform().setPosition(pos);
+        auto& c = go.addComponent<SphereCollider>();
+        c.setRadius(radius);
+        c.setTrigger(trigger);
+        return go;
+    }
+    GameObject& capsule(const std::string& name, glm::vec3 pos, float radius, float height) {
+        auto& go = scene.createObject(name);
+        go.transform().setPosition(pos);
+        auto& c = go.addComponent<CapsuleCollider>();
+        c.setRadius(radius);
+        c.setHeight(height);
+        return go;
+    }
+    ContactLog& listen(GameObject& go) { return go.addComponent<ContactLog>(log); }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, ArrowLikeBodyLandsWhereTheBallisticFormulaSays) {
+    EXPECT_EQ(physics.gravity(), glm::vec3(0.0f, -9.81f, 0.0f));
+    box("Ground", {0, -0.5f, 0}, {200, 1, 200});
+    const float h = 2.0f;
+    const glm::vec3 v0{12.0f, 5.0f, 0.0f};
+    auto& arrow = sphere("Arrow", {0, h, 0}, 0.02f, true);
+    auto& body = arrow.addComponent<RigidBody>();
+    body.setMass(0.1f);
+    body.setVelocity(v0);
+    auto& rec = listen(arrow);
+
+    engine.runUntil([&] { return !rec.positionsAtEnter.empty(); }, 600);
+    ASSERT_EQ(log, std::vector<std::string>{"Arrow enter:Ground"});
+    const float g = 9.81f;
+    const float tLand = (v0.y + std::sqrt(v0.y * v0.y + 2 * g * h)) / g;
+    const glm::vec3 at = rec.positionsAtEnter[0];
+    EXPECT_NEAR(at.x, v0.x * tLand, v0.x * kDt) << "landing point off by more than one step";
+    EXPECT_NEAR(at.y, 0.02f, 0.01f) << "reported away from the ground's surface";
+}
+
+TEST_F(PhysicsTest, KinematicBodyMovedIntoATriggerReportsOnceOnBothSides) {
+    auto& gate = box("Gate", {0, 0, 0}, {1, 1, 1}, true);
+    listen(gate);
+    auto& walker = scene.createObject("Walker");
+    walker.transform().setPosition({-3.05f, 0, 0});
+    walker.addComponent<RigidBody>().setKinematic(true);
+    walker.addComponent<Mover>(glm::vec3(0.1f, 0, 0));
+    // The collider sits on a child: the body's object hears about it too.
+    auto& foot = scene.createObject("Foot", &walker.transform());
+    foot.addComponent<BoxCollider>().setSize({0.2f, 0.2f, 0.2f});
+    listen(walker);
+
+    std::vector<float> xAtEnter;
+    struct Probe : Behaviour {
+        std::vector<float>* xs;
+        Transform* walker;
+        Probe(std::vector<float>& x, Transform& w) : xs(&x), walker(&w) {}
+        void OnTriggerEnter(Collider&) override { xs->push_back(walker->position().x); }
+    };
+    gate.addComponent<Probe>(xAtEnter, walker.transform());
+
+    engine.runFrames(60);  // from x = -3.05 to +2.95, through the gate
+    EXPECT_EQ(count(log, "Gate enter:Foot"), 1);
+    EXPECT_EQ(count(log, "Walker enter:Gate"), 1);
+    EXPECT_EQ(count(log, "Gate exit:Foot"), 1);
+    EXPECT_EQ(count(log, "Walker exit:Gate"), 1);
+    // Seen in the very step the move made them overlap: the foot's leading face
+    // (x + 0.1) passes the gate's face (-0.5) once x reaches -0.55.
+    ASSERT_EQ(xAtEnter.size(), 1u);
+    EXPECT_NEAR(xAtEnter[0], -0.55f, 1e-3f) << "trigger saw the kinematic body a step late";
+}
+
+TEST_F(PhysicsTest, SphereOverlapCountsATouchAtTheSurface) {
+    struct Case {
+        const char* name;
+        glm::vec3 surfacePoint;  // a point on the collider's surface
+        glm::vec3 outward;       // the surface normal there
+    };
+    box("Box", {0, 0, 0}, {2, 2, 2});
+    sphere("Ball", {10, 0, 0}, 1.0f);
+    capsule("Pill", {20, 0, 0}, 0.5f, 3.0f);  // caps centred at y = +-1
+    const Case cases[] = {
+        {"Box", {0, 1, 0}, {0, 1, 0}},
+        {"Ball", {11, 0, 0}, {1, 0, 0}},
+        {"Pill", {20, 1.5f, 0}, {0, 1, 0}},
+        {"Pill", {19.5f, 0, 0}, {-1, 0, 0}},
+    };
+    const float r = 0.25f;  // distances below stay exact in binary
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 touching = c.surfacePoint + c.outward * r;
+        EXPECT_TRUE(physics.checkSphere(touching, r));
+        const auto found = physics.overlapSphere(touching, r);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0]->name(), c.name);
+        EXPECT_FALSE(physics.checkSphere(touching + c.outward * 1e-3f, r));
+    }
+}
+
+TEST_F(PhysicsTest, SphereOverlapHonoursTriggerAndLayerFilters) {
+    auto& zone = box("Zone", {0, 0, 0}, {1, 1, 1}, true);
+    auto& wall = box("Wall", {0, 0, 0}, {1, 1, 1});
+    wall.getComponent<Collider>()->setLayer(3);
+    EXPECT_EQ(physics.overlapSphere({0, 0, 0}, 0.1f).size(), 2u);
+    const auto solidOnly = physics.overlapSphere({0, 0, 0}, 0.1f, kAllLayers, false);
+    ASSERT_EQ(solidOnly.size(), 1u);
+    EXPECT_EQ(solidOnly[0]->name(), "Wall");
+    EXPECT_TRUE(physics.checkSphere({0, 0, 0}, 0.1f, 1u << 3, false));
+    EXPECT_FALSE(physics.checkSphere({0, 0, 0}, 0.1f, ~(1u << 3), false));
+    zone.setActive(false);
+    EXPECT_EQ(physics.overlapSphere({0, 0, 0}, 0.1f).size(), 1u) << "an inactive collider was found";
+}
+
+TEST_F(PhysicsTest, RayMissesASurfaceAtExactlyItsLength) {
+    // Each target's near surface is 1.5 from the origin along +z.
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"Box", [&] { box("Box", {0, 0, 2.5f}, {2, 2, 2}); }},
+        {"Ball", [&] { sphere("Ball", {0, 0, 2.5f}, 1.0f); }},
+        {"Pill", [&] {
+             auto& p = capsule("Pill", {0, 0, 2.0f}, 0.5f, 3.0f);
+             p.transform().setEulerAngles({0, 0, 90});  // lying across the ray
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        RaycastHit hit;
+        EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 1.5f, hit));
+        ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 2}, 1.501f, hit));  // direction need not be unit
+        EXPECT_EQ(hit.collider->name(), c.name);
+        EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
+        EXPECT_NEAR(hit.point.z, 1.5f, 1e-5f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);
+        scene.destroy(*scene.find(c.name));
+        engine.frame(kDt);
+    }
+}
+
+TEST_F(PhysicsTest, RayFromInsideAColliderFindsWhatLiesBeyond) {
+    box("Head", {0, 0, 0}, {1, 1, 1});
+    box("Wall", {0, 0, 3}, {4, 4, 0.2f});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 0, 0}, {0, 0, 1}, 10.0f, hit));
+    EXPECT_EQ(hit.collider->name(), "Wall");
+    EXPECT_NEAR(hit.distance, 2.9f, 1e-5f);
+    EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 0}, 10.0f, hit)) << "a zero direction hit something";
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirParentChainAndScale) {
+    auto& root = scene.createObject("Root");
+    auto& limb = sphere("Limb", {0, 0, 0}, 0.5f);
+    limb.transform().setParent(&root.transform());
+    limb.transform().setLocalPosition({1, 0, 0});
+    engine.frame(kDt);
+    root.transform().setPosition({0, 5, 0});
+    root.transform().setLocalScale(glm::vec3(2.0f));  // the limb is now at (2, 5, 0), radius 1
+    engine.frame(kDt);
+    EXPECT_TRUE(physics.checkSphere({2, 5, 0}, 0.01f));
+    EXPECT_TRUE(physics.checkSphere({2.99f, 5, 0}, 0.0f));
+    EXPECT_FALSE(physics.checkSphere({3.01f, 5, 0}, 0.0f));
+    EXPECT_FALSE(physics.checkSphere({1, 0, 0}, 0.4f)) << "the old pose is still in the world";
+}
+
+TEST_F(PhysicsTest, FastSmallSphereSweptThroughAThinBoxIsCaughtAtItsSurface) {
+    // 30 units/s: half a unit each step, against a box two hundredths thick.
+    auto& firstBox = box("First", {0, 0, 2.0f}, {2, 2, 0.02f});
+    auto& secondBox = box("Second", {0, 0, 2.05f}, {2, 2, 0.02f});
+    listen(firstBox);
+    listen(secondBox);
+    auto& arrow = sphere("Arrow", {0, 0, 0.1f}, 0.05f, true);
+    auto& body = arrow.addComponent<RigidBody>();
+    body.setUseGravity(false);
+    body.setVelocity({0, 0, 30});
+    auto& rec = listen(arrow);
+
+    engine.runFrames(20);
+    // Both boxes lie inside one step's path: entered in the order of the path,
+    // each with the arrow standing where it touched the first box.
+    ASSERT_GE(rec.positionsAtEnter.size(), 1u);
+    const auto first = std::find(log.begin(), log.end(), "Arrow enter:First");
+    const auto second = std::find(log.begin(), log.end(), "Arrow enter:Second");
+    EXPECT_LT(first, second) << "contacts were not reported in the order of the path";
+    EXPECT_NEAR(rec.positionsAtEnter[0].z, 2.0f - 0.01f - 0.05f, 0.01f);
+    EXPECT_EQ(count(log, "Arrow enter:First"), 1);
+    EXPECT_EQ(count(log, "First enter:Arrow"), 1);
+    EXPECT_EQ(count(log, "Arrow enter:Second"), 1);
+    EXPECT_EQ(count(log, "First exit:Arrow"), 1) << "a swept pass-through must end with an exit";
+    EXPECT_GT(arrow.transform().position().z, 5.0f) << "the arrow did not fly on after the contact";
+}
+
+TEST_F(PhysicsTest, ABodyStoppedAtItsFirstContactMeetsNothingFurther) {
+    // What an arrow does: stick (kinematic, collider off) in the first thing it meets.
+    struct Sticky : Behaviour {
+        std::vector<std::string>* hits;
+        explicit Sticky(std::vector<std::string>& h) : hits(&h) {}
+        void OnTriggerEnter(Collider& other) override {
+            hits->push_back(other.name());
+            auto* body = gameObject().getComponent<RigidBody>();
+            body->setVelocity({0, 0, 0});
+            body->setKinematic(true);
+            transform().setParent(&other.transform());
+            gameObject().getComponent<Collider>()->setEnabled(false);
+        }
+    };
+    std::vector<std::string> hits;
+    // Both lie on the path of one step (z 1.5 to 2.0).
+    box("Head", {0, 0, 1.7f}, {0.2f, 0.2f, 0.2f});
+    box("Chest", {0, 0, 1.95f}, {0.2f, 0.2f, 0.2f});
+    auto& arrow = sphere("Arrow", {0, 0, 0}, 0.02f, true);
+    auto& body = arrow.addComponent<RigidBody>();
+    body.setUseGravity(false);
+    body.setVelocity({0, 0, 30});
+    arrow.addComponent<Sticky>(hits);
+
+    engine.runFrames(30);
+    EXPECT_EQ(hits, std::vector<std::string>{"Head"});
+    EXPECT_NEAR(arrow.transform().position().z, 1.6f - 0.02f, 0.01f) << "stuck away from the head's face";
+    EXPECT_EQ(arrow.transform().parent()->gameObject().name(), "Head");
+}
+
+TEST_F(PhysicsTest, DestroyingAndDisablingInsideTriggerCallbacksIsSafe) {
+    // A bomb whose trigger overlaps three targets at once destroys itself and
+    // each target it is told about; a shield disables its own collider.
+    struct Bomb : Behaviour {
+        int* calls;
+        explicit Bomb(int& c) : calls(&c) {}
+        void OnTriggerEnter(Collider& other) override {
+            ++*calls;
+            Destroy(other.gameObject());
+            Destroy(gameObject());
+        }
+    };
+    struct Shield : Behaviour {
+        int calls = 0;
+        void OnTriggerEnter(Collider&) override {
+            ++calls;
+            gameObject().getComponent<Collider>()->setEnabled(false);
+        }
+    };
+    auto& bomb = sphere("Bomb", {0, 0, 0}, 1.0f, true);
+    bomb.addComponent<RigidBody>().setKinematic(true);
+    int bombCalls = 0;
+    bomb.addComponent<Bomb>(bombCalls);
+    for (int i = 0; i < 3; ++i) listen(box("Target" + std::to_string(i), {0.2f * i, 0, 0}, {0.5f, 0.5f, 0.5f}));
+    auto& shieldObj = sphere("Shield", {5, 0, 0}, 1.0f, true);
+    auto& shield = shieldObj.addComponent<Shield>();
+    box("A", {5, 0, 0}, {0.2f, 0.2f, 0.2f}).addComponent<RigidBody>().setKinematic(true);
+    box("B", {5.3f, 0, 0}, {0.2f, 0.2f, 0.2f}).addComponent<RigidBody>().setKinematic(true);
+
+    engine.runFrames(3);
+    EXPECT_EQ(bombCalls, 1) << "the bomb was called after asking for its own destruction";
+    EXPECT_EQ(scene.find("Bomb"), nullptr);
+    // The bomb heard of one target, then was gone: the others are still there and
+    // were told nothing after the bomb's destruction was asked for.
+    int left = 0;
+    for (int i = 0; i < 3; ++i) left += scene.find("Target" + std::to_string(i)) != nullptr;
+    EXPECT_EQ(left, 2);
+    EXPECT_TRUE(log.empty()) << log.size() << " calls after the bomb went";
+    EXPECT_EQ(shield.calls, 1) << "a disabled trigger kept receiving contacts";
+    engine.runFrames(3);
+    EXPECT_EQ(shield.calls, 1);
+}
+
+TEST_F(PhysicsTest, SolidContactReportsPointNormalAndClosingVelocity) {
+    auto& ground = box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    listen(ground);
+    auto& ball = sphere("Ball", {0, 1.0f, 0}, 0.25f);
+    ball.addComponent<RigidBody>();
+    auto& rec = listen(ball);
+
+    engine.runFrames(90);
+    EXPECT_EQ(count(log, "Ball hit:Ground"), 1);
+    EXPECT_EQ(count(log, "Ground hit:Ball"), 1);
+    const Collision& c = rec.lastCollision;
+    EXPECT_NEAR(c.point.y, 0.0f, 0.02f);
+    EXPECT_NEAR(c.normal.y, 1.0f, 1e-3f) << "normal should point from the ground to the ball";
+    // Falling 0.75 units: about sqrt(2 g 0.75) = 3.8 units/s downward at impact.
+    EXPECT_NEAR(c.relativeVelocity.y, -std::sqrt(2 * 9.81f * 0.75f), 0.3f);
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.02f) << "the ball did not come to rest on the ground";
+}
+
+TEST_F(PhysicsTest, NothingMovesAtTimeScaleZero) {
+    auto& ball = sphere("Ball", {0, 10, 0}, 0.5f);
+    ball.addComponent<RigidBody>().setVelocity({3, 0, 0});
+    engine.runFrames(2);
+    const glm::vec3 before = ball.transform().position();
+    Time::timeScale = 0.0f;
+    engine.runFrames(30);
+    EXPECT_EQ(ball.transform().position(), before);
+    Time::timeScale = 1.0f;
+    engine.runFrames(2);
+    EXPECT_GT(ball.transform().position().x, before.x);
+    EXPECT_LT(ball.transform().position().y, before.y);
+}
+
+TEST_F(PhysicsTest, GrowingSphereTriggerReachesWhatWasOutside) {
+    auto& blast = sphere("Blast", {0, 0, 0}, 0.5f, true);
+    auto& enemy = box("Enemy", {2, 0, 0}, {0.5f, 0.5f, 0.5f});
+    enemy.addComponent<RigidBody>().setKinematic(true);
+    listen(enemy);
+    auto& radius = *blast.getComponent<SphereCollider>();
+    engine.runFrames(2);
+    EXPECT_TRUE(log.empty());
+    for (int i = 0; i < 20 && log.empty(); ++i) {
+        radius.setRadius(radius.radius() + 0.1f);
+        engine.frame(kDt);
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"Enemy enter:Blast"});
+    EXPECT_NEAR(radius.radius(), 1.8f, 0.051f) << "the entry came at the wrong radius";
+}
+
+TEST_F(PhysicsTest, SphereCastFindsTheFirstColliderOnItsPath) {
+    box("Near", {0, 0, 3}, {1, 1, 0.1f});
+    box("Far", {0, 0, 6}, {1, 1, 0.1f});
+    box("Around", {0, 0, 0}, {0.5f, 0.5f, 0.5f});  // overlapped at the start: ignored
+    RaycastHit hit;
+    ASSERT_TRUE(physics.sphereCast({0, 0, 0}, 0.2f, {0, 0, 1}, 10.0f, hit));
+    EXPECT_EQ(hit.collider->name(), "Near");
+    EXPECT_NEAR(hit.distance, 3.0f - 0.05f - 0.2f, 0.01f);
+    EXPECT_NEAR(hit.point.z, 2.95f, 0.01f);
+    EXPECT_FALSE(physics.sphereCast({0, 0, 0}, 0.2f, {0, 0, 1}, 2.5f, hit));
+}
+
+TEST_F(PhysicsTest, JointsHoldABodyAtItsAnchorUnderGravity) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> attach;
+        float lowestMin, lowestMax;  // where the limb's centre may swing down to
+    };
+    const Case cases[] = {
+        {"hinge", [](GameObject& bob) {
+             auto& j = bob.addComponent<HingeJoint>();
+             j.setAnchor({-1, 0, 0});
+             j.setAxis({0, 0, 1});
+         }, -1.01f, -0.97f},
+        {"cone-twist", [](GameObject& bob) {
+             auto& j = bob.addComponent<ConeTwistJoint>();
+             j.setAnchor({-1, 0, 0});
+             j.setAxis({-1, 0, 0});
+             j.setLimits(60, 60, 20);  // stops short of hanging straight down
+         }, -std::sin(glm::radians(66.0f)), -std::sin(glm::radians(54.0f))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A limb level with its pivot at (0, 0, 0), hanging from its end, swings down.
+        auto& pivot = sphere("Pivot", {0, 0, 0}, 0.05f);
+        auto& pivotBody = pivot.addComponent<RigidBody>();
+        pivotBody.setKinematic(true);
+        auto& bob = box("Bob", {1, 0, 0}, {1.8f, 0.2f, 0.2f});
+        bob.addComponent<RigidBody>();
+        c.attach(bob);
+        bob.getComponent<Joint>()->setConnectedBody(&pivotBody);
+        float lowest = 0.0f;
+        for (int i = 0; i < 120; ++i) {
+            engine.frame(kDt);
+            const glm::vec3 p = bob.transform().position();
+            EXPECT_NEAR(glm::length(p), 1.0f, 0.03f) << "left its anchor at step " << i;
+            lowest = std::min(lowest, p.y);
+        }
+        EXPECT_TRUE(bob.getComponent<Joint>()->built());
+        EXPECT_GE(lowest, c.lowestMin) << "swung past its limit";
+        EXPECT_LE(lowest, c.lowestMax) << "never swung down as far as it may";
+        scene.destroy(pivot);
+        scene.destroy(bob);
+        engine.frame(kDt);
+    }
+}
