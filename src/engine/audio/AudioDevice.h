@@ -1,0 +1,160 @@
+#pragma once
+// AudioDevice: the run's one audio output and its pool of voices.
+//
+// A voice is one clip being played. AudioSource components borrow voices while
+// they play; the device takes a voice back once its clip has ended or it was
+// stopped, so a scene full of idle sources holds none. The device is
+// process-wide: it outlives scene loads, and so do the voices of the sources
+// that survive a load.
+//
+// Modes:
+//   Output    OpenAL Soft on the sound card; the card's clock moves the mix.
+//   Loopback  OpenAL Soft's loopback device (ALC_SOFT_loopback), for machines
+//             with no sound card (CI, SDL_AUDIODRIVER=dummy): the mix runs only
+//             when asked, by advance() each frame (and dropped) or by
+//             renderSamples() (returned, for tests to measure what was heard).
+//   Headless  no OpenAL at all: voices keep their state (playing, paused,
+//             position) and advance() moves them on by the clock.
+//
+// Main thread only, except pause(), resume() and paused(), which the platform's
+// lifecycle handler may call from the thread the OS calls it on.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace eng {
+
+enum class AudioMode { Headless, Loopback, Output };
+
+struct AudioDeviceConfig {
+    // What to open. Output falls back to Loopback when no sound card opens;
+    // Loopback falls back to Headless when OpenAL has no loopback device.
+    AudioMode mode = AudioMode::Output;
+    // Frames per second of the loopback mix (the sound card picks its own).
+    int sampleRate = 48000;
+    // Clips that can sound at once; a play beyond it is dropped with a log line.
+    int maxVoices = 64;
+};
+
+// Names one borrowed voice; it reads as gone once the voice is taken back, and
+// ids of a closed device never match the next one's voices.
+struct VoiceId {
+    std::uint32_t device = 0;
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0 is the empty id
+    explicit operator bool() const { return generation != 0; }
+    friend bool operator==(const VoiceId&, const VoiceId&) = default;
+};
+
+struct VoiceParams {
+    float gain = 1.0f;   // 0 silent .. 1 as recorded
+    float pitch = 1.0f;  // playback rate; 2 plays an octave up in half the time
+    bool loop = false;
+};
+
+class AudioDevice {
+public:
+    // Opens the run's device (closing the one before). The mode asked for may
+    // fall back (see AudioDeviceConfig::mode); mode() says what was opened.
+    static AudioDevice& open(const AudioDeviceConfig& config = {});
+    // The run's device; a headless one is opened if none is.
+    [[nodiscard]] static AudioDevice& get();
+    // The run's device, or nullptr when none is open. Never opens one.
+    [[nodiscard]] static AudioDevice* current();
+    // Closes the run's device; every voice ends and every VoiceId reads as gone.
+    static void close();
+
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    [[nodiscard]] AudioMode mode() const { return mode_; }
+    // Frames per second of the mix; 0 when headless.
+    [[nodiscard]] int sampleRate() const { return sampleRate_; }
+
+    // Starts `clip` on a free voice, `offsetSeconds` into it. Returns the empty
+    // id (and logs) for a null clip or when every voice is busy.
+    [[nodiscard]] VoiceId play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params,
+                               float offsetSeconds = 0.0f);
+    // Ends the voice and takes it back. Ids that are gone are ignored, here and below.
+    void stop(VoiceId id);
+    // Holds the voice where it is, or lets it go on.
+    void setPaused(VoiceId id, bool paused);
+    void setGain(VoiceId id, float gain);
+    void setPitch(VoiceId id, float pitch);
+    void setLoop(VoiceId id, bool loop);
+    // Moves the voice to `seconds` into its clip (clamped into the clip).
+    void seek(VoiceId id, float seconds);
+    // The voice still has its clip: playing or paused, not ended or stopped.
+    [[nodiscard]] bool isAlive(VoiceId id) const;
+    // Alive and not paused. A paused device does not change this.
+    [[nodiscard]] bool isPlaying(VoiceId id) const;
+    // Seconds into the voice's clip (at the clip's own rate); 0 for a gone voice.
+    [[nodiscard]] float position(VoiceId id) const;
+    // Voices lent out and not yet taken back.
+    [[nodiscard]] int voicesInUse() const;
+
+    // Moves the device's clock by `seconds` of real time (the engine's unscaled
+    // frame time, capped at one second): loopback mixes that much and drops it,
+    // headless voices move on; then ended voices are taken back. Nothing moves
+    // while the device is paused.
+    void advance(float seconds);
+    // Loopback only: mixes `frames` frames now and returns them interleaved as
+    // stereo floats (L, R, ...). Silence while paused; empty in the other modes.
+    [[nodiscard]] std::vector<float> renderSamples(int frames);
+
+    // Lifecycle: stops the whole output (alcDevicePauseSOFT on a sound card) and
+    // lets it go on. Any thread.
+    void pause();
+    void resume();
+    [[nodiscard]] bool paused() const { return paused_.load(); }
+
+private:
+    struct Voice {
+        std::uint32_t generation = 1;
+        bool inUse = false;
+        unsigned source = 0;  // the OpenAL source; 0 when headless
+        std::shared_ptr<const AudioClip> clip;
+        // What the voice was told; headless voices play from these alone.
+        VoiceParams params;
+        bool paused = false;
+        double position = 0.0;  // headless: seconds into the clip
+        bool ended = false;     // headless: a clip without loop ran out
+    };
+    struct Buffer {
+        std::shared_ptr<const AudioClip> clip;  // keeps the key's address from being reused
+        unsigned name = 0;
+    };
+
+    AudioDevice() = default;
+    bool openOutput();
+    bool openLoopback(int sampleRate);
+    void openContext(const int* attributes);
+    Voice* find(VoiceId id);
+    [[nodiscard]] const Voice* find(VoiceId id) const;
+    Voice* freeVoice();
+    unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
+    void release(Voice& v);
+    void applyParams(const Voice& v);
+    void mixAndDrop(double seconds);
+
+    AudioMode mode_ = AudioMode::Headless;
+    std::uint32_t serial_ = 0;
+    int sampleRate_ = 0;
+    int maxVoices_ = 64;
+    std::vector<Voice> voices_;
+    std::unordered_map<const AudioClip*, Buffer> buffers_;
+    std::atomic<bool> paused_{false};
+    bool canPauseDevice_ = false;
+    bool floatBuffers_ = false;
+    double mixCarry_ = 0.0;  // fraction of a frame owed to the next advance
+    std::vector<float> scratch_;
+    void* alcDevice_ = nullptr;   // ALCdevice
+    void* alcContext_ = nullptr;  // ALCcontext
+};
+
+}  // namespace eng
