@@ -107,6 +107,11 @@ public:
     // stereo floats (L, R, ...). Silence while paused; empty in the other modes.
     [[nodiscard]] std::vector<float> renderSamples(int frames);
 
+    // The listener's volume: scales everything the device plays (0 silent, 1 as
+    // mixed). Kept across pause and resume.
+    void setListenerGain(float gain);
+    [[nodiscard]] float listenerGain() const { return listenerGain_; }
+
     // Lifecycle: stops the whole output (alcDevicePauseSOFT on a sound card) and
     // lets it go on. Any thread.
     void pause();
@@ -141,6 +146,8 @@ private:
     void release(Voice& v);
     void applyParams(const Voice& v);
     void mixAndDrop(double seconds);
+    void advanceHeadless(double seconds);
+    void reapEnded();
 
     AudioMode mode_ = AudioMode::Headless;
     std::uint32_t serial_ = 0;
@@ -149,10 +156,12 @@ private:
     std::vector<Voice> voices_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
     std::atomic<bool> paused_{false};
+    float listenerGain_ = 1.0f;
     bool canPauseDevice_ = false;
     bool floatBuffers_ = false;
     double mixCarry_ = 0.0;  // fraction of a frame owed to the next advance
     std::vector<float> scratch_;
+    void* renderFn_ = nullptr;    // alcRenderSamplesSOFT, loopback only
     void* alcDevice_ = nullptr;   // ALCdevice
     void* alcContext_ = nullptr;  // ALCcontext
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -86,6 +87,8 @@ void Engine::frame(float frameSeconds) {
     scene_.flushDestroyed();         // destruction last, so the whole frame saw the objects
     SceneManager::applyPendingLoad();  // a load replaces what is left, after destruction
     if (renderer_) renderer_->render(scene_);
+    // Sound runs on real time, not game time: a paused battle keeps its music.
+    if (AudioDevice* audio = AudioDevice::current()) audio->advance(dt);
 }
 
 void Engine::runFrames(int count, float frameSeconds) {
