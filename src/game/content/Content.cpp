@@ -1,9 +1,14 @@
 #include "game/content/Content.h"
 
 #include "game/content/Placeholders.h"
+#include "game/content/SoundClips.h"
+#include "game/content/StartScenes.h"
 
 namespace game {
 void registerContent() {
+    // The sounds are made now, at start-up, rather than at the first play.
+    (void)soundClips();
+    registerStartScenes();
     // Last: stands in only for the templates that nothing above has built.
     registerPlaceholderTemplates();
 }

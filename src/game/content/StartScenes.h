@@ -1,0 +1,21 @@
+#pragma once
+// The start-up scene ("Splash"), the sound owner, and the plain "Menu" that
+// stands in until the real menu is built.
+#include "engine/core/Scene.h"
+
+namespace game {
+
+class SoundManager;
+
+// The scene the game opens with, unless --scene names another.
+inline constexpr const char* kStartScene = "Splash";
+
+// The run's sound owner, built into `scene` first if none lives yet. Every
+// scene the run may start in calls it, so the owner exists before the menu
+// uses it.
+SoundManager& ensureSoundOwner(eng::Scene& scene);
+
+// Registers "Splash" and the stand-in "Menu" (a later registration replaces it).
+void registerStartScenes();
+
+}  // namespace game
