@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/Play.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -29,13 +30,21 @@ int notBuiltYet(const char* what) {
 std::string whyNoDisplay(const app::Options& o) {
     if (o.headless) return "--headless was given";
     if (!eng::videoAvailable()) return std::string("no video device: ") + SDL_GetError();
+    // With no display SDL falls back to drawing offscreen: fine for
+    // screenshots, but a window nobody can see is no way to play.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy"))
+        return std::string("only the '") + driver + "' video driver, which shows nothing";
     return {};
 }
 
 int play(const app::Options& o) {
+    const auto withoutDisplay = [&](const std::string& why) {
+        return game::runWithoutDisplay(o.dataDir, why, std::cout, std::cerr);
+    };
     const std::string why = whyNoDisplay(o);
-    if (!why.empty()) return game::runWithoutDisplay(o.dataDir, why, std::cout, std::cerr);
-    return notBuiltYet("the window");
+    if (!why.empty()) return withoutDisplay(why);
+    return app::playInWindow(o, withoutDisplay);
 }
 
 std::string sceneList() {

@@ -57,8 +57,14 @@ SoundManager& ensureSoundOwner(eng::Scene& scene) {
     return manager;
 }
 
+void handleBack() {
+    if (eng::SceneManager::activeSceneName() != "Menu" && !eng::SceneManager::loadPending())
+        eng::SceneManager::loadScene("Menu");
+}
+
 void registerStartScenes() {
     eng::SceneManager::registerScene(kStartScene, buildSplash);
+    eng::SceneManager::setStartScene(kStartScene);
     eng::SceneManager::registerScene("Menu", buildMenuStandIn);
 }
 

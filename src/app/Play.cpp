@@ -1,0 +1,43 @@
+#include "app/Play.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "game/content/StartScenes.h"
+
+namespace app {
+
+int playInWindow(const Options& o, const std::function<int(const std::string& why)>& withoutDisplay) {
+    auto window = eng::Window::create({.width = o.width, .height = o.height});
+    if (!window) return withoutDisplay(std::string("the window did not open: ") + SDL_GetError());
+
+    eng::AudioDevice::open({.mode = eng::AudioMode::Output});
+    int code = 0;
+    {
+        eng::Engine engine({.seed = o.seed});
+        // The scene renderer draws once it is part of the build; until then
+        // frames step and sound plays behind an empty window.
+        eng::NullRenderer renderer;
+        const std::string start = o.scene.empty() ? eng::SceneManager::startScene() : o.scene;
+        if (!eng::SceneManager::loadNow(start)) {
+            std::cerr << "bowhold: there is no scene named '" << start << "'\n";
+            code = 2;
+        } else {
+            // Every change to the profile is on disk when it is made, so going
+            // to the background has nothing more to save.
+            eng::App loop(engine, window.get(), renderer, {.save = nullptr, .back = game::handleBack});
+            code = loop.run();
+        }
+    }
+    eng::AudioDevice::close();
+    return code;
+}
+
+}  // namespace app
