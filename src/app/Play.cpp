@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/App.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "game/content/StartScenes.h"
@@ -18,6 +19,8 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
     auto window = eng::Window::create({.width = o.width, .height = o.height});
     if (!window) return withoutDisplay(std::string("the window did not open: ") + SDL_GetError());
 
+    if (auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir)))
+        (void)eng::PreferenceStore::setCurrent(std::move(store));
     eng::AudioDevice::open({.mode = eng::AudioMode::Output});
     int code = 0;
     {

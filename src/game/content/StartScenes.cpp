@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "game/content/SoundClips.h"
 #include "game/presentation/SoundManager.h"
+#include "game/profile/PlayerConfig.h"
 #include "game/presentation/SplashScript.h"
 
 namespace game {
@@ -14,12 +15,17 @@ namespace {
 // Volume of the music under the effects; the click plays as made.
 constexpr float kMusicVolume = 0.6f;
 
-// The menu until the real one exists: it starts the music and, on a release
-// of the pointer (its play button), opens "Game" once that scene exists.
+// The menu until the real one exists: it applies the player's music and sound
+// settings as the menu does and, on a release of the pointer (its play
+// button), opens "Game" once that scene exists.
 class MenuStandIn : public eng::Behaviour {
 public:
     void Start() override {
-        if (SoundManager::Instance) SoundManager::Instance->BackGroundMusic(true);
+        SoundManager* sound = SoundManager::Instance.get();
+        if (!sound) return;
+        const PlayerData player = PlayerConfig::GetPlayerData();
+        sound->BackGroundMusic(player.IsMusic);
+        if (sound->asBtn) sound->asBtn->setVolume(player.IsSound ? 1.0f : 0.0f);
     }
     void Update() override {
         if (!eng::Input::pointerUp() || !eng::SceneManager::hasScene("Game")) return;

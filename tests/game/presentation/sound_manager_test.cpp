@@ -4,8 +4,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/PreferenceStore.h"
 #include "game/content/StartScenes.h"
 #include "game/presentation/SoundManager.h"
+#include "game/profile/PlayerConfig.h"
 #include "support/AudioTestKit.h"
 
 using namespace eng;
@@ -17,8 +19,15 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// An in-memory profile for the menu to read, put back when the test ends.
+struct MemoryProfile {
+    std::unique_ptr<PreferenceStore> previous = PreferenceStore::setCurrent(PreferenceStore::openInMemory());
+    ~MemoryProfile() { (void)PreferenceStore::setCurrent(std::move(previous)); }
+};
+
 // The device outlives the engine, whose teardown stops the sources.
 struct StartedGame {
+    MemoryProfile profile;
     LoopbackDevice device;
     Engine engine;
     StartedGame() {
@@ -114,4 +123,27 @@ TEST(SoundManager, TheRunHasOneSoundOwnerHoweverScenesLoad) {
     g.engine.frame(kFrame);
     EXPECT_EQ(SoundManager::Instance.get(), first);
     EXPECT_EQ(g.objectsNamed("SoundManager"), 1);
+}
+
+TEST(SoundManager, TheMenuFollowsThePlayersMusicAndSoundSettings) {
+    StartedGame g;
+    g.openMenu();
+    ASSERT_TRUE(g.sound().asBG->isPlaying());
+    game::PlayerData player = game::PlayerConfig::GetPlayerData();
+    player.IsMusic = false;
+    player.IsSound = false;
+    game::PlayerConfig::SetPlayerData(player);
+
+    ASSERT_TRUE(SceneManager::loadScene("Menu"));
+    g.engine.runFrames(2, kFrame);
+    EXPECT_FALSE(g.sound().asBG->isPlaying()) << "entering the menu with the music off must stop it";
+    EXPECT_EQ(g.sound().asBtn->volume(), 0.0f) << "the click must be silent with the sound off";
+
+    player.IsMusic = player.IsSound = true;
+    game::PlayerConfig::SetPlayerData(player);
+    ASSERT_TRUE(SceneManager::loadScene("Menu"));
+    g.engine.runFrames(2, kFrame);
+    EXPECT_TRUE(g.sound().asBG->isPlaying());
+    EXPECT_NEAR(g.sound().asBG->time(), 1.0f / 60.0f, 0.01f) << "the music did not start from the beginning";
+    EXPECT_EQ(g.sound().asBtn->volume(), 1.0f);
 }
