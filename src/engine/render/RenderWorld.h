@@ -1,0 +1,93 @@
+#pragma once
+// RenderWorld: the scene system that knows what there is to draw.
+//
+// Cameras, lights, mesh renderers, line renderers and particle systems join it
+// when they become active-and-enabled and leave when they stop being so, so its
+// lists hold exactly what is visible, in the order it became visible. It also
+// holds the scene-wide render settings and simulates the particle systems on
+// game time, with or without a window.
+#include <random>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace eng {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class LineRenderer;
+class ParticleSystem;
+
+// Scene-wide lighting and atmosphere. Colours are RGBA 0..1 (alpha unused).
+struct RenderSettings {
+    // Light that reaches every surface from all around; the ground-facing side gets less.
+    glm::vec4 ambientColor{0.62f, 0.70f, 0.82f, 1.0f};
+    float ambientIntensity = 0.55f;
+    // Linear distance fog, in world units from the camera.
+    bool fog = true;
+    glm::vec4 fogColor{0.80f, 0.87f, 0.93f, 1.0f};
+    float fogStart = 40.0f;
+    float fogEnd = 160.0f;
+    // The background of cameras that clear to the sky: straight up, the horizon, straight down.
+    glm::vec4 skyTop{0.36f, 0.60f, 0.90f, 1.0f};
+    glm::vec4 skyHorizon{0.80f, 0.87f, 0.93f, 1.0f};
+    glm::vec4 skyBottom{0.55f, 0.60f, 0.55f, 1.0f};
+    // How far from the camera, in world units, shadows are drawn.
+    float shadowDistance = 45.0f;
+};
+
+class RenderWorld final : public SceneSystem {
+public:
+    explicit RenderWorld(Scene& scene);
+
+    // The scene's lighting and atmosphere; back to the defaults when the scene is cleared for a load.
+    [[nodiscard]] RenderSettings& settings() { return settings_; }
+    // A draw list the scene fills by hand (test scenes, debug overlays); drawn
+    // over the UI every frame, cleared with the scene.
+    [[nodiscard]] ui::UiDrawList& overlay() { return overlay_; }
+
+    // What is visible now, in the order it became visible.
+    [[nodiscard]] const std::vector<Camera*>& cameras() const { return cameras_; }
+    [[nodiscard]] const std::vector<Light*>& lights() const { return lights_; }
+    [[nodiscard]] const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
+    [[nodiscard]] const std::vector<LineRenderer*>& lineRenderers() const { return lineRenderers_; }
+    [[nodiscard]] const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
+
+    // The generator particle emission draws from: seeded from the run's seed, but
+    // apart from the game's generator, so an effect never shifts a battle's dice.
+    [[nodiscard]] std::minstd_rand& particleRandom() { return particleRandom_; }
+
+    // Component side: joining and leaving (OnEnable / OnDisable).
+    void add(Camera& c);
+    void remove(Camera& c);
+    void add(Light& l);
+    void remove(Light& l);
+    void add(MeshRenderer& r);
+    void remove(MeshRenderer& r);
+    void add(LineRenderer& r);
+    void remove(LineRenderer& r);
+    void add(ParticleSystem& p);
+    void remove(ParticleSystem& p);
+
+    // Particles move after LateUpdate and the tweens, so they start from where
+    // their emitters ended the frame.
+    void postLateUpdate(float dt) override;
+    void onSceneCleared() override;
+    [[nodiscard]] int order() const override { return 1000; }
+
+private:
+    RenderSettings settings_;
+    ui::UiDrawList overlay_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<LineRenderer*> lineRenderers_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::minstd_rand particleRandom_;
+};
+
+}  // namespace eng
