@@ -55,9 +55,9 @@ std::uint32_t ring(Builder& b, int segments, float y, float r, NormalOf normalOf
 void joinRings(Builder& b, std::uint32_t lower, std::uint32_t upper, int segments) {
     for (int i = 0; i < segments; ++i) {
         const auto u = static_cast<std::uint32_t>(i);
-        // Angles grow from +z toward +x, so i+1 lies clockwise of i seen from above:
-        // lower i, lower i+1, upper i+1, upper i is counter-clockwise seen from outside.
-        b.quad(lower + u + 1, lower + u, upper + u, upper + u + 1);
+        // Angles grow from +z toward +x: (lower i+1 - lower i) x (upper i - lower i)
+        // points away from the axis.
+        b.quad(lower + u, lower + u + 1, upper + u + 1, upper + u);
     }
 }
 
@@ -69,9 +69,9 @@ void disc(Builder& b, int segments, float y, float r, bool facingUp) {
     for (int i = 0; i < segments; ++i) {
         const auto u = static_cast<std::uint32_t>(i);
         if (facingUp)
-            b.triangle(centre, first + u + 1, first + u);
-        else
             b.triangle(centre, first + u, first + u + 1);
+        else
+            b.triangle(centre, first + u + 1, first + u);
     }
 }
 
@@ -155,7 +155,8 @@ MeshPtr sphere(float radius, int segments, int rings, const glm::vec4& color) {
     for (int r = 0; r <= rings; ++r) {
         // From the south pole (r = 0) to the north pole (r = rings).
         const float phi = std::numbers::pi_v<float> * (static_cast<float>(r) / static_cast<float>(rings) - 0.5f);
-        const float y = std::sin(phi), rr = std::cos(phi);
+        const bool pole = r == 0 || r == rings;
+        const float y = pole ? (r == 0 ? -1.0f : 1.0f) : std::sin(phi), rr = pole ? 0.0f : std::cos(phi);
         const std::uint32_t current = ring(b, segments, radius * y, radius * rr, [&](float a) {
             return glm::vec3(rr * std::sin(a), y, rr * std::cos(a));
         });
@@ -217,7 +218,7 @@ MeshPtr cone(float radius, float height, int segments, const glm::vec4& color) {
         const float a = kTau * (static_cast<float>(i) + 0.5f) / static_cast<float>(segments);
         const std::uint32_t tip = b.vertex({0.0f, h, 0.0f}, sideNormal(a));
         const auto u = static_cast<std::uint32_t>(i);
-        b.triangle(base + u + 1, base + u, tip);
+        b.triangle(base + u, base + u + 1, tip);
     }
     disc(b, segments, -h, radius, false);
     return b.build();
@@ -259,7 +260,11 @@ MeshPtr flatShaded(const Mesh& mesh) {
             Vertex c = mesh.vertices()[mesh.indices()[i + 2]];
             const glm::vec3 cross = glm::cross(b.position - a.position, c.position - a.position);
             const float len = glm::length(cross);
-            if (len < 1e-12f) continue;  // a degenerate sliver has no face to shade
+            // A sliver (the quads that meet at a sphere's pole) has no face to shade
+            // and its cross product only carries rounding noise.
+            const float edge2 = std::max(glm::dot(b.position - a.position, b.position - a.position),
+                                         glm::dot(c.position - a.position, c.position - a.position));
+            if (len <= 1e-5f * edge2) continue;
             a.normal = b.normal = c.normal = cross / len;
             for (const Vertex& v : {a, b, c}) {
                 indices.push_back(static_cast<std::uint32_t>(vertices.size()));

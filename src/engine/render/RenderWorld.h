@@ -6,6 +6,7 @@
 // lists hold exactly what is visible, in the order it became visible. It also
 // holds the scene-wide render settings and simulates the particle systems on
 // game time, with or without a window.
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // A draw list the scene fills by hand (test scenes, debug overlays); drawn
     // over the UI every frame, cleared with the scene.
     [[nodiscard]] ui::UiDrawList& overlay() { return overlay_; }
+    // The UI module hands its canvases over here: the renderer calls the
+    // provider once per drawn frame, after the frame's updates, to fill the list.
+    void setUiProvider(std::function<void(ui::UiDrawList&)> provider) { uiProvider_ = std::move(provider); }
+    // What the UI draws this frame: the provider's items, then the overlay's.
+    void collectUi(ui::UiDrawList& out);
 
     // What is visible now, in the order it became visible.
     [[nodiscard]] const std::vector<Camera*>& cameras() const { return cameras_; }
@@ -82,6 +88,7 @@ public:
 private:
     RenderSettings settings_;
     ui::UiDrawList overlay_;
+    std::function<void(ui::UiDrawList&)> uiProvider_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshRenderers_;
