@@ -4,14 +4,17 @@
 #include <iostream>
 #include <string>
 
+#include "app/Bench.h"
 #include "app/Options.h"
 #include "app/Play.h"
+#include "app/Screenshot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/Window.h"
+#include "engine/render/TestScenes.h"
 #include "game/content/Content.h"
 #include "game/design/Design.h"
 #include "game/profile/ProfileCommands.h"
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
     const app::Options& o = *parsed.options;
     eng::log::init();
     (void)eng::log::setLevel(o.logLevel);
+    eng::registerRenderTestScenes();
 
     if (runsTheGame(o.command)) {
         game::registerContent();
@@ -107,8 +111,8 @@ int main(int argc, char** argv) {
         case app::Command::Autoplay: return notBuiltYet("autoplay");
         case app::Command::ProfileShow: return game::runProfileShow(o.dataDir, std::cout, std::cerr);
         case app::Command::ProfileReset: return game::runProfileReset(o.dataDir, std::cout, std::cerr);
-        case app::Command::Screenshot: return notBuiltYet("screenshot");
-        case app::Command::Bench: return notBuiltYet("bench");
+        case app::Command::Screenshot: return app::runScreenshot(o);
+        case app::Command::Bench: return app::runBench(o);
     }
     return 0;
 }

@@ -1,0 +1,12 @@
+#pragma once
+// `bowhold screenshot --scene NAME --out FILE.png [--size WxH]`: renders a
+// registered scene offscreen after a short settle time and writes a PNG.
+#include "app/Options.h"
+
+namespace app {
+
+// 0 when the file was written; 1 (with a message) when the scene is unknown,
+// nothing could be drawn or the file cannot be written.
+int runScreenshot(const Options& options);
+
+}  // namespace app

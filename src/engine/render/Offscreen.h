@@ -1,0 +1,49 @@
+#pragma once
+// Offscreen rendering: a hidden window with the GLES renderer, for screenshots,
+// tests and the bench. Without a display it goes through SDL's offscreen
+// driver (EGL), unless SDL_VIDEODRIVER names another one.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Image.h"
+
+namespace eng {
+
+class Scene;
+class Window;
+class GlesRenderer;
+
+class OffscreenView {
+public:
+    // A view of `size` pixels; it also sets eng::Screen to that size. nullptr
+    // (logged) when no GLES 3 context can be had.
+    [[nodiscard]] static std::unique_ptr<OffscreenView> open(glm::ivec2 size);
+    ~OffscreenView();
+
+    [[nodiscard]] GlesRenderer& renderer() { return *renderer_; }
+    // Draws the scene now and waits until the pixels are done.
+    void render(Scene& scene);
+    [[nodiscard]] Image readPixels() const;
+
+private:
+    OffscreenView() = default;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlesRenderer> renderer_;
+};
+
+struct ScreenshotConfig {
+    std::string scene;
+    glm::ivec2 size{1280, 720};
+    // Game seconds run before the picture, so effects and animations are under way.
+    float settleSeconds = 0.75f;
+    float frameSeconds = 1.0f / 60.0f;
+    std::uint64_t seed = 1;
+};
+
+// Loads a registered scene into a fresh engine, lets it settle and renders it.
+// Empty (logged) when the scene is unknown or nothing can be drawn.
+[[nodiscard]] Image captureScene(const ScreenshotConfig& config);
+
+}  // namespace eng

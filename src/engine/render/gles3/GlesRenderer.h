@@ -1,0 +1,48 @@
+#pragma once
+// GlesRenderer: the forward renderer on OpenGL ES 3.0.
+//
+// Per camera (lowest depth first): the sky gradient or a clear colour, a shadow
+// map from the first light, opaque meshes (instanced by mesh), transparent
+// meshes farthest first, particles and lines; then the UI on top in one draw
+// from the UI atlas. It draws into the window's framebuffer and never swaps:
+// the loop presents, a screenshot reads the frame back first.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class Window;
+
+struct GlesRendererConfig {
+    int shadowMapSize = 1024;  // texels per side
+};
+
+class GlesRenderer final : public Renderer {
+public:
+    // Needs `window`'s GLES 3 context; nullptr (logged) when the shaders do not build.
+    [[nodiscard]] static std::unique_ptr<GlesRenderer> create(Window& window, const GlesRendererConfig& config = {});
+    ~GlesRenderer() override;
+
+    // Draws the scene's cameras and UI at the window's drawable size.
+    void render(Scene& scene) override;
+    // The frame last drawn, read back from the framebuffer (before the loop swaps it).
+    [[nodiscard]] Image readPixels() const;
+    // Draw calls issued by the last render (all passes).
+    [[nodiscard]] int lastDrawCalls() const;
+    // The GL implementation in use ("llvmpipe (LLVM 15.0.6, 256 bits)", ...).
+    [[nodiscard]] std::string description() const;
+
+    struct Impl;
+
+private:
+    explicit GlesRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
