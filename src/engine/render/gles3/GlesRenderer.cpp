@@ -982,6 +982,8 @@ std::string GlesRenderer::description() const {
 
 void GlesRenderer::render(Scene& scene) {
     Impl& r = *impl_;
+    // Another window (a screenshot's) may have taken the thread's context.
+    r.window->makeCurrent();
     r.drawCalls = 0;
     const glm::ivec2 viewport = r.window->drawableSize();
     RenderWorld& world = scene.system<RenderWorld>();
@@ -1006,6 +1008,7 @@ void GlesRenderer::render(Scene& scene) {
 
 Image GlesRenderer::readPixels() const {
     Image img;
+    impl_->window->makeCurrent();
     const glm::ivec2 size = impl_->window->drawableSize();
     img.width = size.x;
     img.height = size.y;
