@@ -16,6 +16,9 @@
 #include "engine/render/Offscreen.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/RendererSelect.h"
+#include "engine/render/gles3/GlesRenderer.h"
+#include "engine/platform/Window.h"
 #include "engine/render/TestScenes.h"
 #include "support/RunBinary.h"
 
@@ -262,6 +265,17 @@ TEST_F(GlesRender, MissingIconIsReportedAndSkipped) {
     log::LogCapture capture;
     EXPECT_EQ(draw().pixel(50, 50), glm::u8vec4(0, 0, 0, 255));
     EXPECT_TRUE(capture.contains("no_such_icon"));
+}
+
+TEST_F(GlesRender, AWindowGetsTheGlesRendererAndNoWindowTheNullOne) {
+    EXPECT_NE(dynamic_cast<NullRenderer*>(createRenderer(nullptr).get()), nullptr);
+    WindowConfig wc;
+    wc.width = 64;
+    wc.height = 64;
+    wc.hidden = true;
+    auto window = Window::create(wc);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(dynamic_cast<GlesRenderer*>(createRenderer(window.get()).get()), nullptr);
 }
 
 TEST(ScreenshotCommand, WritesThePngOfTheNamedSceneOrFails) {

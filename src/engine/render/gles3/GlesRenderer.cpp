@@ -779,11 +779,14 @@ void GlesRenderer::Impl::drawEffects(RenderWorld& world, const Camera& camera, c
     };
 
     // Systems farthest first, so nearer smoke blends over farther fire.
-    std::vector<const ParticleSystem*> systems(world.particleSystems().begin(), world.particleSystems().end());
-    std::stable_sort(systems.begin(), systems.end(), [&](const ParticleSystem* a, const ParticleSystem* b) {
-        return (view * glm::vec4(a->transform().position(), 1)).z > (view * glm::vec4(b->transform().position(), 1)).z;
-    });
-    for (const ParticleSystem* ps : systems) {
+    // (depth, order of joining) pairs: ties keep the order systems became visible in.
+    std::vector<std::pair<float, std::size_t>> order;
+    const auto& all = world.particleSystems();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        order.emplace_back(-(view * glm::vec4(all[i]->transform().position(), 1.0f)).z, i);
+    std::sort(order.begin(), order.end());
+    for (const auto& [negDepth, i] : order) {
+        const ParticleSystem* ps = all[i];
         if (ps->particleCount() == 0) continue;
         FxRange range{fxVertices.size(), 0, ps->settings.blend == ParticleBlend::Additive};
         const bool local = ps->settings.space == SimulationSpace::Local;
