@@ -10,7 +10,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RendererSelect.h"
 #include "game/content/StartScenes.h"
 
 namespace app {
@@ -25,9 +25,7 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
     int code = 0;
     {
         eng::Engine engine({.seed = o.seed});
-        // The scene renderer draws once it is part of the build; until then
-        // frames step and sound plays behind an empty window.
-        eng::NullRenderer renderer;
+        const std::unique_ptr<eng::Renderer> renderer = eng::createRenderer(window.get());
         const std::string start = o.scene.empty() ? eng::SceneManager::startScene() : o.scene;
         if (!eng::SceneManager::loadNow(start)) {
             std::cerr << "bowhold: there is no scene named '" << start << "'\n";
@@ -35,7 +33,7 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
         } else {
             // Every change to the profile is on disk when it is made, so going
             // to the background has nothing more to save.
-            eng::App loop(engine, window.get(), renderer, {.save = nullptr, .back = game::handleBack});
+            eng::App loop(engine, window.get(), *renderer, {.save = nullptr, .back = game::handleBack});
             code = loop.run();
         }
     }

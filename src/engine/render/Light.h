@@ -4,15 +4,16 @@
 // active and enabled; ambient light and fog are scene-wide (RenderSettings).
 #include <glm/glm.hpp>
 
+#include "engine/core/Colored.h"
 #include "engine/core/Component.h"
 
 namespace eng {
 
-class Light final : public Component {
+class Light final : public Component, public Colored {
 public:
-    // RGBA 0..1 (alpha unused); tweened by the lightning flash.
-    [[nodiscard]] const glm::vec4& color() const { return color_; }
-    void setColor(const glm::vec4& color) { color_ = color; }
+    // RGBA 0..1 (alpha unused); colour tweens drive it (the lightning flash).
+    [[nodiscard]] glm::vec4 color() const override { return color_; }
+    void setColor(const glm::vec4& color) override { color_ = color; }
     // Multiplies the colour; 1 is plain daylight, 0 is off. Negative values read as 0.
     [[nodiscard]] float intensity() const { return intensity_; }
     void setIntensity(float intensity) { intensity_ = intensity < 0.0f ? 0.0f : intensity; }

@@ -8,6 +8,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/DrawList.h"
 
 namespace eng {
 
@@ -25,9 +26,10 @@ void removeFrom(std::vector<T*>& list, T& item) {
 
 }  // namespace
 
-RenderWorld::RenderWorld(Scene&)
+RenderWorld::RenderWorld(Scene& scene)
     // Apart from the game's generator, but still fixed by the run's seed.
-    : particleRandom_(static_cast<std::minstd_rand::result_type>(Random::currentSeed() * 2654435761u + 12345u)) {}
+    : scene_(scene),
+      particleRandom_(static_cast<std::minstd_rand::result_type>(Random::currentSeed() * 2654435761u + 12345u)) {}
 
 void RenderWorld::add(Camera& c) { addOnce(cameras_, c); }
 void RenderWorld::remove(Camera& c) { removeFrom(cameras_, c); }
@@ -40,9 +42,8 @@ void RenderWorld::remove(LineRenderer& r) { removeFrom(lineRenderers_, r); }
 void RenderWorld::add(ParticleSystem& p) { addOnce(particleSystems_, p); }
 void RenderWorld::remove(ParticleSystem& p) { removeFrom(particleSystems_, p); }
 
-void RenderWorld::collectUi(ui::UiDrawList& out) {
-    out.clear();
-    if (uiProvider_) uiProvider_(out);
+void RenderWorld::collectUi(ui::UiDrawList& out) const {
+    ui::buildDrawList(scene_, out);
     out.items.insert(out.items.end(), overlay_.items.begin(), overlay_.items.end());
 }
 

@@ -6,7 +6,6 @@
 // lists hold exactly what is visible, in the order it became visible. It also
 // holds the scene-wide render settings and simulates the particle systems on
 // game time, with or without a window.
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -50,11 +49,9 @@ public:
     // A draw list the scene fills by hand (test scenes, debug overlays); drawn
     // over the UI every frame, cleared with the scene.
     [[nodiscard]] ui::UiDrawList& overlay() { return overlay_; }
-    // The UI module hands its canvases over here: the renderer calls the
-    // provider once per drawn frame, after the frame's updates, to fill the list.
-    void setUiProvider(std::function<void(ui::UiDrawList&)> provider) { uiProvider_ = std::move(provider); }
-    // What the UI draws this frame: the provider's items, then the overlay's.
-    void collectUi(ui::UiDrawList& out);
+    // What the UI draws this frame, into `out` (cleared first): the scene's
+    // canvases, then the overlay. Renderers call it once per drawn frame.
+    void collectUi(ui::UiDrawList& out) const;
 
     // What is visible now, in the order it became visible.
     [[nodiscard]] const std::vector<Camera*>& cameras() const { return cameras_; }
@@ -88,7 +85,7 @@ public:
 private:
     RenderSettings settings_;
     ui::UiDrawList overlay_;
-    std::function<void(ui::UiDrawList&)> uiProvider_;
+    Scene& scene_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshRenderers_;

@@ -19,6 +19,9 @@
 #include "engine/render/RendererSelect.h"
 #include "engine/render/gles3/GlesRenderer.h"
 #include "engine/platform/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/TestScenes.h"
 #include "support/RunBinary.h"
 
@@ -253,6 +256,20 @@ TEST_F(GlesRender, UiDrawsFillsTextAndIconsOnTop) {
         }
     EXPECT_GT(green, 500) << "the text draws inside its rectangle";
     EXPECT_EQ(greenOutside, 0);
+}
+
+TEST_F(GlesRender, CanvasImagesAreDrawnOverTheScene) {
+    camera({0, 0, -5}, {0, 0, 0});
+    auto& canvas = scene().createObject("Canvas");
+    canvas.addComponent<ui::Canvas>();
+    auto& panel = scene().createObject("Panel", &canvas.transform());
+    auto& rect = panel.addComponent<ui::RectTransform>();
+    rect.setSizeDelta({100, 60});
+    panel.addComponent<ui::Image>(glm::vec4(0, 1, 0, 1));
+    engine_->frame(1.0f / 60.0f);
+    const Image img = draw();
+    EXPECT_EQ(img.pixel(160, 120), glm::u8vec4(0, 255, 0, 255));  // centred on the screen
+    EXPECT_EQ(img.pixel(160, 200), glm::u8vec4(0, 0, 0, 255));
 }
 
 TEST_F(GlesRender, MissingIconIsReportedAndSkipped) {
