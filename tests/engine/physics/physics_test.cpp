@@ -113,11 +113,15 @@ TEST_F(PhysicsTest, KinematicBodyMovedIntoATriggerReportsOnceOnBothSides) {
     listen(gate);
     auto& walker = scene.createObject("Walker");
     walker.transform().setPosition({-3.05f, 0, 0});
-    walker.addComponent<RigidBody>().setKinematic(true);
+    auto& walkerBody = walker.addComponent<RigidBody>();
+    walkerBody.setKinematic(true);
     walker.addComponent<Mover>(glm::vec3(0.1f, 0, 0));
     // The collider sits on a child: the body's object hears about it too.
     auto& foot = scene.createObject("Foot", &walker.transform());
-    foot.addComponent<BoxCollider>().setSize({0.2f, 0.2f, 0.2f});
+    auto& footCollider = foot.addComponent<BoxCollider>();
+    footCollider.setSize({0.2f, 0.2f, 0.2f});
+    EXPECT_EQ(footCollider.attachedRigidbody(), &walkerBody);
+    EXPECT_EQ(gate.getComponent<Collider>()->attachedRigidbody(), nullptr);
     listen(walker);
 
     std::vector<float> xAtEnter;
