@@ -285,6 +285,8 @@ int depthOf(const Transform& t) {
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(*this)) {
     impl_->world.setGravity(bt(gravity_));
+    // Static and moving colliders update their own bounds when they move.
+    impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -27,6 +27,9 @@
 // no callback stopped or moved it, it then goes on to where the step took it.
 //
 // Queries see colliders where the last step (or syncTransforms) left them.
+// Which body a collider belongs to is worked out again whenever a body or a
+// collider is enabled or disabled; moving a collider under another body's
+// object does not by itself change it.
 #include <memory>
 #include <vector>
 

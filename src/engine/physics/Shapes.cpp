@@ -126,13 +126,18 @@ float segmentSegmentDistance2(const glm::vec3& p1, const glm::vec3& q1, const gl
 // along a line to a convex body is a convex function of its parameter, so a
 // golden-section search finds its least value.
 bool segmentNearBox(const WorldShape& box, const glm::vec3& a, const glm::vec3& b, float r) {
-    auto f = [&](float t) { return distanceTo(box, a + (b - a) * t); };
+    const glm::quat inv = glm::conjugate(box.rotation);
+    const glm::vec3 la = inv * (a - box.center);
+    const glm::vec3 ld = inv * (b - a);
+    auto f = [&](float t) {
+        return glm::length(glm::max(glm::abs(la + ld * t) - box.halfExtents, glm::vec3(0.0f)));
+    };
     float lo = 0.0f, hi = 1.0f;
     if (f(lo) <= r || f(hi) <= r) return true;
     constexpr float kGolden = 0.618034f;
     float x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
     float f1 = f(x1), f2 = f(x2);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40 && hi - lo > 1e-6f; ++i) {
         if (f1 <= r || f2 <= r) return true;
         if (f1 < f2) {
             hi = x2;

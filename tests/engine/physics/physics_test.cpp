@@ -113,11 +113,15 @@ TEST_F(PhysicsTest, KinematicBodyMovedIntoATriggerReportsOnceOnBothSides) {
     listen(gate);
     auto& walker = scene.createObject("Walker");
     walker.transform().setPosition({-3.05f, 0, 0});
-    walker.addComponent<RigidBody>().setKinematic(true);
+    auto& walkerBody = walker.addComponent<RigidBody>();
+    walkerBody.setKinematic(true);
     walker.addComponent<Mover>(glm::vec3(0.1f, 0, 0));
     // The collider sits on a child: the body's object hears about it too.
     auto& foot = scene.createObject("Foot", &walker.transform());
-    foot.addComponent<BoxCollider>().setSize({0.2f, 0.2f, 0.2f});
+    auto& footCollider = foot.addComponent<BoxCollider>();
+    footCollider.setSize({0.2f, 0.2f, 0.2f});
+    EXPECT_EQ(footCollider.attachedRigidbody(), &walkerBody);
+    EXPECT_EQ(gate.getComponent<Collider>()->attachedRigidbody(), nullptr);
     listen(walker);
 
     std::vector<float> xAtEnter;
@@ -439,4 +443,49 @@ TEST_F(PhysicsTest, JointsHoldABodyAtItsAnchorUnderGravity) {
         scene.destroy(bob);
         engine.frame(kDt);
     }
+}
+
+TEST(PhysicsDeterminism, TheSameSceneRunsTheSameTwice) {
+    // Bodies tumbling onto each other and through a trigger: the events and the
+    // final poses of two runs must match exactly.
+    auto run = [] {
+        Engine engine;
+        Scene& scene = engine.scene();
+        std::vector<std::string> events;
+        auto& ground = scene.createObject("Ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().setSize({20, 1, 20});
+        auto& zone = scene.createObject("Zone");
+        zone.transform().setPosition({0, 0.5f, 0});
+        auto& zc = zone.addComponent<BoxCollider>();
+        zc.setSize({3, 1, 3});
+        zc.setTrigger(true);
+        zone.addComponent<ContactLog>(events);
+        std::vector<GameObject*> rocks;
+        for (int i = 0; i < 12; ++i) {
+            auto& rock = scene.createObject("Rock" + std::to_string(i));
+            rock.transform().setPosition({0.3f * (i % 3), 1.0f + 0.6f * i, 0.2f * (i % 2)});
+            rock.transform().setEulerAngles({10.0f * i, 5.0f * i, 0});
+            if (i % 2)
+                rock.addComponent<SphereCollider>().setRadius(0.25f);
+            else
+                rock.addComponent<BoxCollider>().setSize(glm::vec3(0.5f));
+            rock.addComponent<RigidBody>();
+            rock.addComponent<ContactLog>(events);
+            rocks.push_back(&rock);
+        }
+        engine.runFrames(180);
+        std::vector<float> state;
+        for (GameObject* r : rocks) {
+            const glm::vec3 p = r->transform().position();
+            const glm::quat q = r->transform().rotation();
+            state.insert(state.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        return std::make_pair(events, state);
+    };
+    const auto first = run();
+    const auto second = run();
+    EXPECT_GT(first.first.size(), 12u) << "the scene produced too few events to compare";
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
 }
