@@ -79,7 +79,8 @@ struct PhysicsWorld::Impl {
         bool operator==(const Pair& o) const { return lo == o.lo && hi == o.hi; }
     };
     std::vector<Pair> triggerPairs;  // overlapping at the end of the last step, sorted
-    std::vector<Pair> contactPairs;  // touching at the end of the last step, sorted
+    using Key = std::pair<std::uint64_t, std::uint64_t>;  // serials, lower first
+    std::vector<Key> contactKeys;    // solid pairs touching at the end of the last step, sorted
 
     Collider* colliderOf(const btCollisionObject* o) const {
         const int slot = o->getUserIndex();
@@ -138,8 +139,9 @@ struct PhysicsWorld::Impl {
     std::vector<Sweep> sweepFastBodies();
     std::vector<Pair> gatherTriggerPairs(const std::vector<Sweep>& sweeps);
     bool touching(const Collider& a, const Collider& b);
-    std::vector<Contact> gatherContacts();
-    void dispatch(std::vector<Sweep>& sweeps, const std::vector<Pair>& pairs, const std::vector<Contact>& contacts);
+    // The contacts that began this step; `touching` gets every touching pair.
+    std::vector<Contact> gatherContacts(std::vector<Key>& touching);
+    void dispatch(std::vector<Sweep>& sweeps, const std::vector<Pair>& pairs, const std::vector<Contact>& began);
     template <class Call>
     void deliver(const Pair& p, Call&& call);
     void deliverTrigger(const Pair& p, bool enter);
@@ -395,7 +397,7 @@ void PhysicsWorld::removeJoint(Joint& j) {
 
 void PhysicsWorld::onSceneCleared() {
     impl_->triggerPairs.clear();
-    impl_->contactPairs.clear();
+    impl_->contactKeys.clear();
 }
 
 // ---------------------------------------------------------------- building
@@ -806,8 +808,13 @@ std::vector<PhysicsWorld::Impl::Pair> PhysicsWorld::Impl::gatherTriggerPairs(con
     return pairs;
 }
 
-std::vector<PhysicsWorld::Impl::Contact> PhysicsWorld::Impl::gatherContacts() {
-    std::vector<Contact> out;
+std::vector<PhysicsWorld::Impl::Contact> PhysicsWorld::Impl::gatherContacts(std::vector<Key>& touching) {
+    struct Found {
+        Key key;
+        const btPersistentManifold* manifold;
+        int point;
+    };
+    std::vector<Found> found;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -816,24 +823,32 @@ std::vector<PhysicsWorld::Impl::Contact> PhysicsWorld::Impl::gatherContacts() {
         int best = 0;
         for (int k = 1; k < points; ++k)
             if (m->getContactPoint(k).getDistance() < m->getContactPoint(best).getDistance()) best = k;
-        const btManifoldPoint& pt = m->getContactPoint(best);
-        if (pt.getDistance() > kTouchingGap) continue;
-        Collider* a = colliderOf(m->getBody0());
-        Collider* b = colliderOf(m->getBody1());
+        if (m->getContactPoint(best).getDistance() > kTouchingGap) continue;
+        const Collider* a = colliderOf(m->getBody0());
+        const Collider* b = colliderOf(m->getBody1());
         if (!a || !b || !mayPair(*a, *b)) continue;
         if (motionOf(*a) != Motion::Dynamic && motionOf(*b) != Motion::Dynamic) continue;
+        found.push_back({std::minmax(a->serial_, b->serial_), m, best});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    touching.clear();
+    std::vector<Contact> began;
+    for (const Found& f : found) {
+        if (!touching.empty() && touching.back() == f.key) continue;  // two manifolds of one pair
+        touching.push_back(f.key);
+        if (std::binary_search(contactKeys.begin(), contactKeys.end(), f.key)) continue;
+        Collider* a = colliderOf(f.manifold->getBody0());
+        Collider* b = colliderOf(f.manifold->getBody1());
+        const btManifoldPoint& pt = f.manifold->getContactPoint(f.point);
         Contact c;
         c.pair = makePair(*a, *b);
         c.point = (gl(pt.getPositionWorldOnA()) + gl(pt.getPositionWorldOnB())) * 0.5f;
         // Bullet's normal points from body 1 toward body 0; keep it as "from b toward a".
         const glm::vec3 n01 = gl(pt.m_normalWorldOnB);
-        c.normalOnB = c.pair.a.get() == a ? n01 : -n01;
-        out.push_back(c);
+        c.normalOnB = a->serial_ < b->serial_ ? n01 : -n01;
+        began.push_back(c);
     }
-    std::sort(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.pair < y.pair; });
-    out.erase(std::unique(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.pair == y.pair; }),
-              out.end());
-    return out;
+    return began;
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -918,12 +933,9 @@ void PhysicsWorld::Impl::placeBody(RigidBody& b, const glm::vec3& p, const glm::
 }
 
 void PhysicsWorld::Impl::dispatch(std::vector<Sweep>& sweeps, const std::vector<Pair>& pairs,
-                                  const std::vector<Contact>& contacts) {
+                                  const std::vector<Contact>& began) {
     const std::vector<Pair> before = std::move(triggerPairs);
-    const std::vector<Pair> touchingBefore = std::move(contactPairs);
     triggerPairs = pairs;
-    contactPairs.clear();
-    for (const Contact& c : contacts) contactPairs.push_back(c.pair);
 
     auto isNew = [&](const Pair& p) { return !std::binary_search(before.begin(), before.end(), p); };
     std::vector<Pair> delivered;
@@ -960,8 +972,7 @@ void PhysicsWorld::Impl::dispatch(std::vector<Sweep>& sweeps, const std::vector<
         if (isNew(p) && std::find(delivered.begin(), delivered.end(), p) == delivered.end()) deliverTrigger(p, true);
     for (const Pair& p : before)
         if (!std::binary_search(pairs.begin(), pairs.end(), p)) deliverTrigger(p, false);
-    for (const Contact& c : contacts)
-        if (!std::binary_search(touchingBefore.begin(), touchingBefore.end(), c.pair)) deliverCollision(c);
+    for (const Contact& c : began) deliverCollision(c);
 }
 
 // ---------------------------------------------------------------- the step
@@ -975,7 +986,9 @@ void PhysicsWorld::fixedStep(float dt) {
     impl_->writeBackDynamicBodies();
     std::vector<Impl::Sweep> sweeps = impl_->sweepFastBodies();
     const std::vector<Impl::Pair> pairs = impl_->gatherTriggerPairs(sweeps);
-    const std::vector<Impl::Contact> contacts = impl_->gatherContacts();
+    std::vector<Impl::Key> touching;
+    const std::vector<Impl::Contact> contacts = impl_->gatherContacts(touching);
+    impl_->contactKeys = std::move(touching);
     // Game code runs from here on, never inside the simulation.
     impl_->dispatch(sweeps, pairs, contacts);
 }
