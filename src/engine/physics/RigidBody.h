@@ -8,8 +8,10 @@
 // move, and push dynamic bodies out of their way; triggers see them where the
 // transform put them before the step.
 //
-// The body's shape is the collider on its own object; colliders on children move
-// with it and report contacts but take no part in its dynamics.
+// A dynamic body's shape is the first collider on its own object; its other
+// colliders (there or on children) move with it and are seen by queries and
+// triggers, but take no part in its dynamics or its solid contacts. Every
+// collider of a kinematic body acts as a moving solid (or trigger).
 #include <memory>
 
 #include <glm/glm.hpp>
