@@ -358,6 +358,24 @@ TEST_F(PhysicsTest, SolidContactReportsPointNormalAndClosingVelocity) {
     EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.02f) << "the ball did not come to rest on the ground";
 }
 
+TEST_F(PhysicsTest, MovingADynamicBodyFromCodeTeleportsItAndKeepsItsVelocity) {
+    auto& ball = sphere("Ball", {0, 0, 0}, 0.1f);
+    auto& body = ball.addComponent<RigidBody>();
+    body.setUseGravity(false);
+    body.setVelocity({6, 0, 0});
+    engine.runFrames(10);
+    EXPECT_NEAR(ball.transform().position().x, 1.0f, 1e-4f);
+    // Set between frames, as a behaviour's Update would.
+    ball.transform().setPosition({0, 5, 0});
+    ball.transform().setEulerAngles({0, 90, 0});
+    engine.frame(kDt);
+    EXPECT_NEAR(ball.transform().position().x, 0.1f, 1e-4f);
+    EXPECT_NEAR(ball.transform().position().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(ball.transform().eulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NEAR(body.velocity().x, 6.0f, 1e-4f);
+    EXPECT_TRUE(physics.checkSphere({0.1f, 5, 0}, 0.01f)) << "queries still see the old place";
+}
+
 TEST_F(PhysicsTest, NothingMovesAtTimeScaleZero) {
     auto& ball = sphere("Ball", {0, 10, 0}, 0.5f);
     ball.addComponent<RigidBody>().setVelocity({3, 0, 0});
