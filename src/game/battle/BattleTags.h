@@ -1,0 +1,11 @@
+#pragma once
+// Tags of battle objects that other behaviours recognise.
+namespace game {
+
+// Every arrow template tags its root with this, so enemies and the bomber can
+// tell an arrow's contact, and a dying enemy can find the arrows stuck in it.
+inline constexpr const char* kArrowTag = "Arrow";
+// The root of every walking enemy and of the bomber.
+inline constexpr const char* kEnemyTag = "Enemy";
+
+}  // namespace game

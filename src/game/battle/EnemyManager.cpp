@@ -1,0 +1,355 @@
+#include "game/battle/EnemyManager.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Drawable.h"
+#include "game/battle/BattleTags.h"
+#include "game/battle/GameManager.h"
+#include "game/battle/GameUI.h"
+#include "game/battle/Ragdoll.h"
+#include "game/menu/MenuManager.h"
+
+namespace game {
+
+namespace {
+
+// Playback speed below which a freezing enemy's animation stops outright.
+constexpr float kFrozenSpeedFloor = 0.1f;
+
+AchiementPData* achievements() { return GameUI::Instance ? &GameUI::Instance->achievementData : nullptr; }
+
+// Every arrow stuck somewhere in `root`'s hierarchy (arrows stick as children
+// of the collider they struck).
+std::vector<eng::Transform*> stuckArrows(eng::Transform& root) {
+    std::vector<eng::Transform*> out;
+    std::vector<eng::Transform*> open{&root};
+    while (!open.empty()) {
+        eng::Transform* t = open.back();
+        open.pop_back();
+        for (eng::Transform* c : t->children()) {
+            if (c->gameObject().tag() == kArrowTag)
+                out.push_back(c);
+            else
+                open.push_back(c);
+        }
+    }
+    return out;
+}
+
+glm::vec3 moveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
+    const glm::vec3 d = to - from;
+    const float len = glm::length(d);
+    if (len <= maxStep || len == 0.0f) return to;
+    return from + d / len * maxStep;
+}
+
+}  // namespace
+
+eng::Animator* EnemyManager::animator() const { return animator_.get(); }
+
+void EnemyManager::setBool(const char* name, bool on) const {
+    if (auto* a = animator_.get()) a->setBool(name, on);
+}
+
+bool EnemyManager::getBool(const char* name) const {
+    auto* a = animator_.get();
+    return a && a->getBool(name);
+}
+
+void EnemyManager::Start() {
+    currentSpeed_ = runSpeed;
+    animator_ = gameObject().getComponent<eng::Animator>();
+    if (auto* gm = GameManager::Instance.get())
+        if (auto& target = gm->EnemyTargetTrans[gm->CurrentSP]) towerPosition = target->position();
+    lives = static_cast<float>(startLives);
+}
+
+void EnemyManager::Update() {
+    if (!MenuManager::IsChallengeMode && !(GameUI::Instance && GameUI::Instance->IsGamePlaying)) return;
+    if (IsReachToTower) return;
+    const float dt = eng::Time::deltaTime;
+    eng::Animator* anim = animator_.get();
+    if (freeze) {
+        if (anim && anim->speed() > kFrozenSpeedFloor) {
+            anim->setSpeed(anim->speed() - 3.0f * dt);
+            if (anim->speed() <= kFrozenSpeedFloor) anim->setSpeed(0.0f);
+        }
+        if (lives > 0.0f) {
+            lives -= dt * freezeDamage;
+            updateHealthBar();
+        } else {
+            die(false, false);
+        }
+    } else {
+        if (anim) anim->setSpeed(1.0f);
+        transform().setPosition(moveTowards(transform().position(), towerPosition, currentSpeed_ * dt));
+    }
+    if (unfreezing) thawStep();
+}
+
+void EnemyManager::thawStep() {
+    const float dt = eng::Time::deltaTime;
+    for (colorRenderer& entry : renderers) {
+        eng::Drawable* r = entry.renderer.get();
+        if (!r) continue;
+        auto materials = r->materials();
+        for (std::size_t i = 0; i < materials.size() && i < entry.originalColors.size(); ++i) {
+            const glm::vec4 now = materials[i].color();
+            const float k = std::clamp(unfreezePercentage, 0.0f, 1.0f);
+            materials[i].setColor(now + (entry.originalColors[i] - now) * k);
+            // The factor grows once per material, not once per frame.
+            if (unfreezePercentage < 1.0f) unfreezePercentage += dt / 500.0f;
+        }
+    }
+    if (renderers.empty()) {
+        unfreezing = false;
+        return;
+    }
+    const colorRenderer& last = renderers.back();
+    eng::Drawable* r = last.renderer.get();
+    if (!r || last.originalColors.empty()) {
+        unfreezing = false;
+        return;
+    }
+    const glm::vec4 d = r->materials().back().color() - last.originalColors.back();
+    if (glm::dot(d, d) < 1e-10f) unfreezing = false;
+}
+
+void EnemyManager::updateHealthBar() {
+    if (healthBar) healthBar->setActive(true);
+    if (healthBarFill) {
+        glm::vec3 s = healthBarFill->localScale();
+        s.x = std::max(lives, 0.0f) / static_cast<float>(startLives);
+        healthBarFill->setLocalScale(s);
+    }
+}
+
+void EnemyManager::hit() {
+    if (dead_) return;
+    if (lives < static_cast<float>(chestDamage + 1)) {
+        die(false, false);
+        return;
+    }
+    if (auto* a = achievements()) ++a->ChestShot;
+    ++TotalArrow;
+    setBool("Walking", true);
+    // A staggering enemy stays at 0 until its leg-hit sequence ends.
+    const auto* anim = animator_.get();
+    if (!anim || anim->currentStateName(0) != "Leg hit") currentSpeed_ = walkSpeed;
+    lives -= static_cast<float>(chestDamage);
+    updateHealthBar();
+}
+
+eng::Sequence EnemyManager::legHit() {
+    const eng::Ref<EnemyManager> self = this;
+    if (dead_) co_return;
+    if (lives < static_cast<float>(legDamage + 1)) {
+        die(false, false);
+        co_return;
+    }
+    if (auto* a = achievements()) ++a->LegShot;
+    ++TotalArrow;
+    setBool("Leg Hit", true);
+    currentSpeed_ = 0.0f;
+    lives -= static_cast<float>(legDamage);
+    updateHealthBar();
+    co_await eng::WaitSeconds{legHitWaitTime};
+    EnemyManager* me = self.get();
+    if (!me || !me->animator_) co_return;
+    me->currentSpeed_ = me->getBool("Walking") ? me->walkSpeed : me->runSpeed;
+    me->setBool("Leg Hit", false);
+}
+
+eng::Sequence EnemyManager::headShot(eng::GameObject* /*arrow*/) {
+    const eng::Ref<EnemyManager> self = this;
+    if (dead_) co_return;
+    if (lives < static_cast<float>(headDamage + 1)) {
+        die(false, false);
+        co_return;
+    }
+    if (auto* a = achievements()) ++a->HeadShot;
+    ++TotalArrow;
+    setBool("Headshot", true);
+    lives -= static_cast<float>(headDamage);
+    updateHealthBar();
+    co_await eng::WaitSeconds{0.1f};
+    if (EnemyManager* me = self.get()) me->setBool("Headshot", false);
+}
+
+void EnemyManager::hit(bool /*isThreeArrow*/) { die(false, false); }
+
+void EnemyManager::OnTriggerEnter(eng::Collider& other) { onContact(other.gameObject()); }
+
+void EnemyManager::onContact(eng::GameObject& other) {
+    // A dying enemy is gone at the end of the frame: it must not reach the
+    // tower and release a second enemy after its death released one.
+    if (dead_) return;
+    const std::string& name = other.name();
+    if (name == kTower) {
+        if (IsReachToTower) return;
+        IsReachToTower = true;
+        setBool("HitTower", true);
+        StartSequence(IeHitTower());
+        if (auto* gm = GameManager::Instance.get()) {
+            gm->SetEnemyTowerPos(gameObject());
+            gm->EnemyCome();
+        }
+    } else if (name == kFire) {
+        HitByFireArrow();
+    } else if (name == kTrap) {
+        die(false, false);
+    } else if (name == kTrapRock) {
+        if (IsReachToTower) return;
+        IsReachToTower = true;
+        other.setActive(false);
+        StartSequence(IeHitTrapRock());
+    } else if (name == kTrapBomb) {
+        other.setActive(false);
+        if (!Explosion.empty()) scene().instantiate(Explosion, transform().position(), glm::quat(1, 0, 0, 0));
+    }
+}
+
+eng::Sequence EnemyManager::IeHitTower() {
+    while (true) {
+        if (auto* screens = GameUI::Instance.get()) screens->HitTower(TowerHitValue / 100.0f);
+        co_await eng::WaitSeconds{2.0f};
+    }
+}
+
+eng::Sequence EnemyManager::IeHitTrapRock() {
+    setBool("Leg Hit", true);
+    if (!Trap.empty()) scene().instantiate(Trap, transform().position(), glm::quat(1, 0, 0, 0));
+    co_await eng::WaitSeconds{1.0f};
+    // Free again, so that the death below releases the next enemy.
+    IsReachToTower = false;
+    die(false, false);
+}
+
+void EnemyManager::HitByFireArrow() {
+    if (dead_) return;
+    if (FirePE) FirePE->setActive(true);
+    // Each contact sets its own timer; the first to run kills.
+    Invoke(static_cast<float>(eng::Random::range(0, 3)), [this] { DieByFire(); });
+}
+
+void EnemyManager::DieByFire() { die(true, false); }
+
+void EnemyManager::HitByStrike() {
+    setBool("Idle", true);
+    die(false, false);
+}
+
+void EnemyManager::DieByStrike() { die(false, false); }
+
+void EnemyManager::SetIdealState() { setBool("Idle", true); }
+
+void EnemyManager::unfreeze() {
+    unfreezing = true;
+    StartSequence(stopFreeze());
+}
+
+eng::Sequence EnemyManager::stopFreeze() {
+    co_await eng::WaitSeconds{1.0f};
+    freeze = false;
+}
+
+eng::Sequence EnemyManager::IeDamageHealth() {
+    while (true) {
+        const bool playing = GameUI::Instance && GameUI::Instance->IsGamePlaying;
+        if (lives > 0.0f) {
+            if (playing) {
+                lives -= 1.0f;
+                updateHealthBar();
+            }
+            co_await eng::WaitSeconds{1.0f};
+        } else if (playing) {
+            die(false, true);
+            co_return;
+        } else {
+            co_await eng::NextFrame{};
+        }
+    }
+}
+
+void EnemyManager::die(bool IsFire, bool IsDieAtTower) {
+    if (dead_) return;
+    dead_ = true;
+    if (TotalArrow == 0) TotalArrow = 1;
+    const int experience = XpPoints / TotalArrow;
+    // Reached the tower: its arrival already released the next enemy.
+    if (auto* gm = GameManager::Instance.get()) gm->KillEnemy(experience, !IsReachToTower, IsDieAtTower);
+
+    if (!ragdoll.empty() && (!freeze || unfreezing))
+        leaveRagdoll(IsFire);
+    else if (freeze)
+        leaveIce();
+    eng::Destroy(gameObject());
+}
+
+void EnemyManager::leaveRagdoll(bool IsFire) {
+    eng::GameObject* body = scene().instantiate(ragdoll, transform().position(), transform().rotation());
+    if (!body) return;
+    newRagdoll_ = body;
+    auto* bones = body->getComponent<Ragdoll>();
+    if (IsFire && bones) bones->StartFire();
+
+    if (bones) {
+        for (eng::Transform* arrow : stuckArrows(transform())) {
+            const std::string& part = arrow->parent()->gameObject().name();
+            eng::Transform* to = part == kLegs    ? bones->legs.get()
+                                 : part == kChest ? bones->chest.get()
+                                 : part == kHead  ? bones->head.get()
+                                                  : nullptr;
+            if (to) arrow->setParent(to, true);
+        }
+    }
+
+    // The body falls from the enemy's pose: each bone of the copy takes the world
+    // pose of the enemy's bone of the same name, parents before children. Arrows
+    // are left out, so that an arrow moved onto the body keeps its place.
+    std::unordered_map<std::string, eng::Transform*> pose;
+    std::vector<eng::Transform*> open{&transform()};
+    while (!open.empty()) {
+        eng::Transform* t = open.back();
+        open.pop_back();
+        if (t->gameObject().tag() == kArrowTag) continue;
+        pose.try_emplace(t->gameObject().name(), t);
+        for (eng::Transform* c : t->children()) open.push_back(c);
+    }
+    std::vector<eng::Transform*> bodyOpen{&body->transform()};
+    while (!bodyOpen.empty()) {
+        eng::Transform* t = bodyOpen.front();
+        bodyOpen.erase(bodyOpen.begin());
+        if (t->gameObject().tag() == kArrowTag) continue;
+        if (auto it = pose.find(t->gameObject().name()); it != pose.end()) {
+            t->setPosition(it->second->position());
+            t->setRotation(it->second->rotation());
+        }
+        for (eng::Transform* c : t->children()) bodyOpen.push_back(c);
+    }
+}
+
+void EnemyManager::leaveIce() {
+    if (iceFractured.empty()) return;
+    eng::GameObject* ice = scene().instantiate(iceFractured, transform().position(), transform().rotation());
+    const glm::vec4 tint = GameManager::Instance ? GameManager::Instance->IceColor : glm::vec4(0.6f, 0.85f, 1, 1);
+    if (ice)
+        for (eng::Transform* child : ice->transform().children())
+            if (auto* r = child->gameObject().getComponent<eng::Drawable>()) r->material().setColor(tint);
+    // The arrows stuck in a frozen enemy drop to the ground.
+    for (eng::Transform* arrow : stuckArrows(transform())) {
+        arrow->setParent(nullptr, true);
+        if (auto* body = arrow->gameObject().getComponent<eng::RigidBody>()) body->setKinematic(false);
+        if (auto* collider = arrow->gameObject().getComponent<eng::Collider>()) collider->setEnabled(true);
+    }
+}
+
+}  // namespace game

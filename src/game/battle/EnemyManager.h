@@ -1,0 +1,133 @@
+#pragma once
+// EnemyManager: the behaviour of every walking enemy.
+//
+// An enemy walks in a straight line to the approach point of its spawn path,
+// running until a chest hit makes it walk. Head, chest and leg hits each take
+// their own number of lives; a hit that would leave less than one life kills
+// instead. A leg hit stops it for `legHitWaitTime`. It can be frozen (the
+// animation slows to a halt, lives drain every second), set on fire (dies
+// within 2 s), struck by lightning, crushed by a rolling rock, blown up by a
+// bomb or killed by a dropped trap. At the tower it stays and hits the tower
+// every 2 s. Its death is booked once with the battle director, with its
+// experience divided by the non-lethal hits it took, and leaves a ragdoll, ice
+// fragments (if frozen) or nothing.
+//
+// The animation controller of every enemy template has the bool parameters
+// "Idle", "Walking", "Leg Hit", "Headshot", "HitTower" and, on layer 0, the
+// stagger state "Leg hit".
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+class Animator;
+class Drawable;
+}  // namespace eng
+
+namespace game {
+
+// A renderer of a frozen enemy and its materials' colours from before the freeze.
+struct colorRenderer {
+    eng::Ref<eng::Drawable> renderer;
+    std::vector<glm::vec4> originalColors;  // one per material, in material order
+};
+
+class EnemyManager final : public eng::Behaviour {
+public:
+    // Names of the other colliders an enemy reacts to.
+    static constexpr const char* kTower = "Tower";
+    static constexpr const char* kFire = "Fire";
+    static constexpr const char* kTrap = "Trap";
+    static constexpr const char* kTrapRock = "TrapRock";
+    static constexpr const char* kTrapBomb = "TrapBomb";
+    // Body-part collider names; arrows stuck in them move onto the ragdoll.
+    static constexpr const char* kLegs = "legs collider";
+    static constexpr const char* kChest = "chest";
+    static constexpr const char* kHead = "head_end";
+
+    // --- template settings ---
+    std::string ragdoll;       // body template; empty: the enemy vanishes
+    std::string bloodEffect;   // spawned by the arrow at the hit point
+    std::string Trap;          // rolling-rock impact
+    std::string Explosion;     // spawned when stepping on a bomb
+    std::string iceFractured;  // ice fragments of a frozen death
+    eng::Ref<eng::Transform> leg;  // a point on the legs (the arrow keeps leg arrows at its height)
+    eng::Ref<eng::GameObject> healthBar;
+    eng::Ref<eng::Transform> healthBarFill;  // its x scale is the bar's width, 1 full
+    eng::Ref<eng::GameObject> FirePE;        // burning effect on the body
+    eng::Ref<eng::GameObject> StrikePE;
+    int startLives = 10;
+    int headDamage = 10;
+    int chestDamage = 5;
+    int legDamage = 3;
+    int XpPoints = 10;
+    float freezeDamage = 1.0f;  // lives per second while frozen
+    float runSpeed = 2.0f;      // units per second
+    float walkSpeed = 1.0f;
+    float attackingDistance = 0.0f;
+    float legHitWaitTime = 1.0f;  // seconds standing after a leg hit
+    float TowerHitValue = 5.0f;   // percent of the tower's full health per blow
+
+    // --- state ---
+    float lives = 0.0f;
+    bool freeze = false;
+    bool IsReachToTower = false;  // stopped for good at the tower, or held by a rock
+    bool unfreezing = false;
+    std::vector<colorRenderer> renderers;  // filled by the freeze area
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    // What a contact with the object `other` does, by its name.
+    void onContact(eng::GameObject& other);
+
+    // Chest hit.
+    void hit();
+    // Leg and head hits: the caller runs the returned sequence, which belongs to it.
+    [[nodiscard]] eng::Sequence legHit();
+    [[nodiscard]] eng::Sequence headShot(eng::GameObject* arrow);
+    // Kills outright.
+    void hit(bool isThreeArrow);
+    // Books the kill once and removes the enemy at the end of the frame.
+    void die(bool IsFire, bool IsDieAtTower);
+    void updateHealthBar();
+    void SetIdealState();
+    void HitByFireArrow();
+    void DieByFire();
+    void HitByStrike();
+    void DieByStrike();
+    void unfreeze();
+    // 1 s later the enemy is no longer frozen (its colours may still be thawing).
+    [[nodiscard]] eng::Sequence stopFreeze();
+    // Loses one life a second while the battle is played, then dies at the tower.
+    [[nodiscard]] eng::Sequence IeDamageHealth();
+
+    [[nodiscard]] float currentSpeed() const { return currentSpeed_; }
+    [[nodiscard]] int totalArrow() const { return TotalArrow; }
+    [[nodiscard]] bool dead() const { return dead_; }
+    [[nodiscard]] eng::Animator* animator() const;
+    [[nodiscard]] const eng::Ref<eng::GameObject>& newRagdoll() const { return newRagdoll_; }
+
+private:
+    eng::Sequence IeHitTower();
+    eng::Sequence IeHitTrapRock();
+    void setBool(const char* name, bool on) const;
+    [[nodiscard]] bool getBool(const char* name) const;
+    void thawStep();
+    void leaveRagdoll(bool IsFire);
+    void leaveIce();
+
+    glm::vec3 towerPosition{0.0f};
+    float currentSpeed_ = 0.0f;
+    float unfreezePercentage = 0.0f;
+    eng::Ref<eng::Animator> animator_;
+    eng::Ref<eng::GameObject> newRagdoll_;
+    int TotalArrow = 0;
+    bool dead_ = false;
+};
+
+}  // namespace game

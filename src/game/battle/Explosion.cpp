@@ -1,0 +1,39 @@
+#include "game/battle/Explosion.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/battle/EnemyManager.h"
+
+namespace game {
+
+void Explosion::Start() {
+    sphereCollider = gameObject().getComponent<eng::SphereCollider>();
+    explode();
+}
+
+void Explosion::explode() {
+    const glm::vec3 here = transform().position();
+    // Gathered first: a death releases the next enemy into the scene.
+    std::vector<eng::Ref<EnemyManager>> inRange;
+    for (auto* root : scene().roots())
+        for (auto* enemy : root->getComponentsInChildren<EnemyManager>())
+            if (glm::distance(here, enemy->transform().position()) <= killRange && enemy->lives > 0.0f)
+                inRange.emplace_back(enemy);
+    for (auto& enemy : inRange)
+        if (enemy) enemy->die(false, false);
+    StartSequence(removeCollider());
+}
+
+eng::Sequence Explosion::removeCollider() {
+    co_await eng::WaitSeconds{kColliderSeconds};
+    if (auto* sphere = sphereCollider.get()) sphere->setEnabled(false);
+}
+
+void Explosion::Update() {
+    auto* sphere = sphereCollider.get();
+    if (sphere && sphere->enabled()) sphere->setRadius(sphere->radius() + eng::Time::deltaTime * killRange * 3.0f);
+}
+
+}  // namespace game

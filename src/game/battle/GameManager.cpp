@@ -1,0 +1,270 @@
+#include "game/battle/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/Light.h"
+#include "engine/tween/Tween.h"
+#include "game/battle/EnemySlider.h"
+#include "game/battle/GameUI.h"
+#include "game/battle/PlayerManager.h"
+#include "game/battle/TrapGame.h"
+#include "game/menu/MenuManager.h"
+#include "game/profile/PlayerConfig.h"
+
+namespace game {
+
+namespace {
+void setActive(const eng::Ref<eng::GameObject>& go, bool on) {
+    if (go) go->setActive(on);
+}
+GameUI& ui() { return *GameUI::Instance; }
+}  // namespace
+
+std::array<int, 2> GameManager::pathsForDraw(int r) {
+    if (r < 20) return {0, 1};
+    if (r < 40) return {0, 2};
+    if (r < 70) return {1, 0};
+    return {2, 0};
+}
+
+void GameManager::Awake() {
+    eng::Time::timeScale = 1.0f;
+    if (!Instance) Instance = this;
+    playerData = PlayerConfig::GetPlayerData();
+}
+
+void GameManager::OnDestroy() {
+    if (Instance.get() == this) Instance.reset();
+}
+
+void GameManager::Start() {
+    CurrentPlayer = std::clamp(playerData.CurrentPlayer, 0, kHeroCount - 1);
+    ActivePlayer();
+    // The next-day button raises SelectedLevel without a bound: past the last
+    // day the battle replays the last level instead of reading past the list.
+    CurrentLevel = Levels.empty() ? 0 : std::clamp(MenuManager::SelectedLevel, 0, int(Levels.size()) - 1);
+
+    const auto paths = pathsForDraw(eng::Random::range(0, 100));
+    FirstSP = paths[0];
+    SecondSP = paths[1];
+    CurrentSP = FirstSP;
+    placeCamera(CurrentSP);
+    turnArcher();
+    SetTrapBeforeGame();
+}
+
+void GameManager::SetTrapBeforeGame() {
+    if (playerData.weapon.Traps[1] > 0 || playerData.weapon.Traps[2] > 0) {
+        ui().SetBeforeGameUI();
+        setActive(TrapParticle[FirstSP], true);
+    } else {
+        BtnPlayGame();
+    }
+}
+
+void GameManager::PlaceTrap(int trap) {
+    if (trap != 1 && trap != 2) return;
+    // One trap per path: laying a second one would hide the first, which could
+    // then never be taken back into the inventory.
+    if (std::ranges::find(TrapPlaceNo, CurrentSP) != TrapPlaceNo.end()) return;
+    TrapGame* widget = ui().trapGames[trap].get();
+    // With none of that kind left the widget opens the trap shop and nothing is laid.
+    if (!widget || !widget->SelectTrap(true)) return;
+    TrapPlaceNo.push_back(CurrentSP);
+    setActive(trap == 2 ? TrapBomb[CurrentSP] : TrapRock[CurrentSP], true);
+    setActive(ui().RemoveTrapBtn, true);
+    setActive(TrapParticle[CurrentSP], false);
+}
+
+void GameManager::RemoveTrap() {
+    if (auto it = std::ranges::find(TrapPlaceNo, CurrentSP); it != TrapPlaceNo.end()) TrapPlaceNo.erase(it);
+    if (TrapRock[CurrentSP] && TrapRock[CurrentSP]->activeInHierarchy()) {
+        TrapRock[CurrentSP]->setActive(false);
+        if (auto* w = ui().trapGames[1].get()) w->SelectTrap(false);
+    }
+    if (TrapBomb[CurrentSP] && TrapBomb[CurrentSP]->activeInHierarchy()) {
+        TrapBomb[CurrentSP]->setActive(false);
+        if (auto* w = ui().trapGames[2].get()) w->SelectTrap(false);
+    }
+    setActive(ui().RemoveTrapBtn, false);
+    setActive(TrapParticle[CurrentSP], true);
+}
+
+void GameManager::NextTrapPath() {
+    setActive(TrapParticle[CurrentSP], false);
+    CurrentSP = otherPath();
+    if (std::ranges::find(TrapPlaceNo, CurrentSP) != TrapPlaceNo.end()) {
+        setActive(ui().RemoveTrapBtn, true);
+    } else {
+        setActive(ui().RemoveTrapBtn, false);
+        setActive(TrapParticle[CurrentSP], true);
+    }
+    tweenCamera(CurrentSP, 0.5f);
+}
+
+void GameManager::BtnPlayGame() {
+    setActive(TrapParticle[CurrentSP], false);
+    CurrentSP = FirstSP;
+    tweenCamera(CurrentSP, 0.5f);
+    setActive(ui().BeforeGameScreen, false);
+    setActive(ui().GamePlayScreen, true);
+    ui().IsGamePlaying = true;
+    CalculateEnemy();
+}
+
+void GameManager::StartMyGame() {
+    ui().IsGamePlaying = true;
+    CalculateEnemy();
+    CurrentSP = FirstSP;
+    placeCamera(CurrentSP);
+    turnArcher();
+}
+
+void GameManager::CalculateEnemy() {
+    if (Levels.empty()) return;
+    const LevelData& level = Levels[CurrentLevel];
+    TotalEnemy = level.TotalEnemy();
+    for (const EnemyType& type : level.LevelEnemies)
+        for (int i = 0; i < type.EnemyCount; ++i) LevelEnemies.push_back(type.Prefab);
+    if (level.LevelEnemies.size() >= 2) SuffleList(LevelEnemies);
+    ui().SetEnemyText(TotalEnemy, false, 0);
+    StartSequence(StartGame());
+}
+
+void GameManager::SuffleList(std::vector<std::string>& go) {
+    const int n = static_cast<int>(go.size());
+    for (int i = 0; i < n; ++i) {
+        const int j = eng::Random::range(i, n);
+        std::swap(go[i], go[j]);
+    }
+}
+
+eng::Sequence GameManager::StartGame() {
+    co_await eng::WaitSeconds{2.0f};
+    if (TotalEnemy >= 1) {
+        // range(2, n) gives 2 when n <= 2, as the draw asks for small levels.
+        ThisSPEnemy = eng::Random::range(2, TotalEnemy);
+        StartThisSPEnemy = ThisSPEnemy;
+        EnemyCome();
+    }
+}
+
+void GameManager::EnemyCome() {
+    if (!GameUI::Instance || !ui().IsGamePlaying) return;
+    eng::log::info("release enemy {}", EnemyNo);
+    if (EnemyNo >= static_cast<int>(LevelEnemies.size())) return;
+    EnemyPre = LevelEnemies[EnemyNo];
+    const eng::Transform& spawn = *SpawnPoint[CurrentSP];
+    eng::GameObject* enemy = scene().instantiate(EnemyPre, spawn.position(), eng::quatFromEuler(spawn.eulerAngles()));
+    if (enemy)
+        if (EnemySlider* marker = ui().EnemyOnMap[CurrentSP].get()) marker->ShowMapDistance(enemy->transform());
+    ++EnemyNo;
+}
+
+void GameManager::KillEnemy(int XpPoins, bool NewEnemy, bool IsDieatTower) {
+    if (IsDieatTower) {
+        EnemyDieAtTower();
+        return;
+    }
+    --TotalEnemy;
+    ui().SetEnemyText(TotalEnemy, true, XpPoins);
+    ++playerData.EnemyHits;
+    if (TotalEnemy < 1) {
+        GameComplete(true);
+        return;
+    }
+    if (--ThisSPEnemy == 0) {
+        CurrentSP = otherPath();
+        StartSequence(IeMoveCam());
+        return;
+    }
+    if (NewEnemy) EnemyCome();
+}
+
+void GameManager::EnemyDieAtTower() {
+    --TotalEnemy;
+    ui().SetEnemyText(TotalEnemy, true, 0);
+    if (TotalEnemy == 0) GameComplete(true);
+}
+
+eng::Sequence GameManager::IeMoveCam() {
+    tweenCamera(CurrentSP, 1.0f);
+    turnArcher();
+    co_await eng::WaitSeconds{1.0f};
+    EnemyCome();
+}
+
+void GameManager::SetEnemyTowerPos(eng::GameObject& go) {
+    const eng::Ref<eng::Transform>& spot = ce == 0 ? EnemyTowerPos1 : EnemyTowerPos2;
+    ce = 1;
+    if (spot) eng::Tween::move(go.transform(), spot->position(), 0.5f);
+}
+
+void GameManager::GameComplete(bool isWin) {
+    if (ended_) return;
+    ended_ = true;
+    if (!isWin) {
+        setActive(Tower, false);
+        setActive(TowerPS, true);
+        setActive(Players[CurrentPlayer], false);
+        setActive(PlayersRagdoll[CurrentPlayer], true);
+    }
+    ui().IsGamePlaying = false;
+    IsCanShoot = false;
+    ui().StartSequence(ui().IeGameComplete(isWin));
+}
+
+void GameManager::TrapSetActive(int number) {
+    if (number < 0 || number >= kTrapKindCount || Traps[number].empty()) return;
+    scene().instantiate(Traps[number]);
+}
+
+void GameManager::SetPlayerArrow(int arrowNo, const glm::vec4& arrowColor) {
+    SelectedArrow = arrowNo;
+    if (Players[CurrentPlayer])
+        if (auto* archer = Players[CurrentPlayer]->getComponent<PlayerManager>()) archer->SetArrow(arrowNo, arrowColor);
+}
+
+void GameManager::StrikeArrowFire() { StartSequence(IeShowStrikeEffect()); }
+
+eng::Sequence GameManager::IeShowStrikeEffect() {
+    if (!LightingStrike.empty()) scene().instantiate(LightingStrike);
+    if (MainCam) eng::Tween::shakeRotation(*MainCam, 0.5f, 10.0f, 10, 90.0f, true);
+    eng::Ref<eng::Light> sun = light;
+    if (!sun) co_return;
+    const float intensity = sun->intensity();
+    const auto getColor = [](eng::Light& l) { return l.color(); };
+    const auto setColor = [](eng::Light& l, glm::vec4 c) { l.setColor(c); };
+    const auto getIntensity = [](eng::Light& l) { return l.intensity(); };
+    const auto setIntensity = [](eng::Light& l, float v) { l.setIntensity(v); };
+    eng::Tween::tweenColor<eng::Light>(sun, getColor, setColor, {1.0f, 0.92f, 0.016f, 1.0f}, 0.5f);
+    eng::Tween::tweenFloat<eng::Light>(sun, getIntensity, setIntensity, 10.0f, 0.5f);
+    co_await eng::WaitSeconds{0.5f};
+    eng::Tween::tweenColor<eng::Light>(sun, getColor, setColor, {1.0f, 1.0f, 1.0f, 1.0f}, 0.5f);
+    eng::Tween::tweenFloat<eng::Light>(sun, getIntensity, setIntensity, intensity, 0.5f);
+}
+
+void GameManager::ActivePlayer() { setActive(Players[CurrentPlayer], true); }
+
+void GameManager::placeCamera(int path) {
+    if (!MainCam || !MainCameraTrans[path]) return;
+    MainCam->setPosition(MainCameraTrans[path]->position());
+    MainCam->setEulerAngles(MainCameraTrans[path]->eulerAngles());
+}
+
+void GameManager::tweenCamera(int path, float seconds) {
+    if (!MainCam || !MainCameraTrans[path]) return;
+    eng::Tween::move(*MainCam, MainCameraTrans[path]->position(), seconds);
+    eng::Tween::rotate(*MainCam, MainCameraTrans[path]->eulerAngles(), seconds);
+}
+
+void GameManager::turnArcher() {
+    if (Players[CurrentPlayer])
+        if (auto* archer = Players[CurrentPlayer]->getComponent<PlayerManager>()) archer->SetPlayerAngle();
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#include "game/battle/SkullMenBomb.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "game/battle/BattleTags.h"
+#include "game/battle/GameManager.h"
+#include "game/battle/GameUI.h"
+#include "game/menu/MenuManager.h"
+
+namespace game {
+
+void SkullMenBomb::Start() {
+    if (auto* gm = GameManager::Instance.get())
+        if (auto& target = gm->EnemyTargetTrans[gm->CurrentSP]) towerPosition = target->position();
+}
+
+void SkullMenBomb::Update() {
+    if (!MenuManager::IsChallengeMode && !(GameUI::Instance && GameUI::Instance->IsGamePlaying)) return;
+    glm::vec3 p = transform().position();
+    p.y = kFlightHeight;
+    const glm::vec3 d = towerPosition - p;
+    const float len = glm::length(d);
+    const float step = currentSpeed * eng::Time::deltaTime;
+    transform().setPosition(len <= step || len == 0.0f ? towerPosition : p + d / len * step);
+}
+
+void SkullMenBomb::OnTriggerEnter(eng::Collider& other) { onContact(other.gameObject()); }
+
+void SkullMenBomb::onContact(eng::GameObject& other) {
+    // One ending only: two arrows (or an arrow and the tower) in one step would
+    // otherwise book two kills for one bomber.
+    if (done_) return;
+    auto* gm = GameManager::Instance.get();
+    if (other.tag() == kArrowTag) {
+        done_ = true;
+        if (gm) gm->KillEnemy(kShotExperience, true, false);
+        if (!Ragdoll.empty()) scene().instantiate(Ragdoll, transform().position(), glm::quat(1, 0, 0, 0));
+        blast();
+    } else if (other.name() == "Tower") {
+        done_ = true;
+        blast();
+        if (auto* screens = GameUI::Instance.get()) screens->HitTower(kTowerBlast);
+        if (gm) gm->KillEnemy(0, true, false);
+    } else {
+        return;
+    }
+    eng::Destroy(gameObject());
+}
+
+void SkullMenBomb::blast() {
+    if (!Explosion.empty()) scene().instantiate(Explosion, transform().position(), glm::quat(1, 0, 0, 0));
+}
+
+}  // namespace game
