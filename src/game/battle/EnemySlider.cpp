@@ -1,8 +1,8 @@
 #include "game/battle/EnemySlider.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Slider.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Button.h"
 #include "game/battle/GameManager.h"
 
 namespace game {

@@ -2,8 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/Graphic.h"
 #include "game/battle/EnemyManager.h"
 #include "game/battle/TrapGame.h"
 #include "game/menu/MenuManager.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/Graphic.h"
 #include "game/battle/GameManager.h"
 
 namespace game {

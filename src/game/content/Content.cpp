@@ -1,5 +1,8 @@
 #include "game/content/Content.h"
 
+#include "game/content/Effects.h"
+#include "game/content/Enemies.h"
+#include "game/content/GameScene.h"
 #include "game/content/Placeholders.h"
 #include "game/content/SoundClips.h"
 #include "game/content/StartScenes.h"
@@ -9,6 +12,9 @@ void registerContent() {
     // The sounds are made now, at start-up, rather than at the first play.
     (void)soundClips();
     registerStartScenes();
+    content::registerEffectTemplates();
+    content::registerEnemyTemplates();
+    content::registerGameScene();
     // Last: stands in only for the templates that nothing above has built.
     registerPlaceholderTemplates();
 }

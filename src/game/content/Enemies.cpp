@@ -1,0 +1,197 @@
+// The enemy templates: four walking kinds, the bomber, and a fallen body per kind.
+#include "game/content/Enemies.h"
+
+#include <array>
+#include <string>
+
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Scene.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/battle/BattleTags.h"
+#include "game/battle/EnemyManager.h"
+#include "game/battle/Ragdoll.h"
+#include "game/battle/SkullMenBomb.h"
+#include "game/content/Animations.h"
+#include "game/content/Build.h"
+#include "game/content/Effects.h"
+#include "game/content/Humanoid.h"
+#include "game/content/TemplateNames.h"
+
+namespace game::content {
+
+namespace {
+
+struct EnemyKind {
+    std::string_view name;  // the enemy template
+    std::string body;       // its fallen body's template
+    HumanoidLook look;
+    int startLives, headDamage, chestDamage, legDamage, xp;
+    float freezeDamage, runSpeed, walkSpeed, legHitWaitTime, towerHitValue;
+};
+
+// Balance: a grunt falls to one head shot or two chest hits; a runner is quick
+// and frail; a brute soaks arrows and hits the tower hard; a knight's armour
+// takes a head shot and a chest hit or a flurry of leg hits.
+const std::array<EnemyKind, 4>& kinds() {
+    static const std::array<EnemyKind, 4> list{{
+        {templates::EnemyGrunt, "Body_Grunt",
+         HumanoidLook{.skin = rgb(0x7fa34a), .shirt = rgb(0x8a5a33), .pants = rgb(0x5b4630), .boots = rgb(0x3a2a1c),
+                      .accent = rgb(0x4d3522), .height = 0.9f, .bulk = 1.1f, .headgear = Headgear::None,
+                      .rightHand = HandItem::Club, .eyes = rgb(0xffd21f)},
+         10, 10, 6, 3, 10, 2.0f, 2.4f, 1.3f, 1.5f, 5.0f},
+        {templates::EnemyRunner, "Body_Runner",
+         HumanoidLook{.skin = rgb(0xc9925f), .shirt = rgb(0xe07b24), .pants = rgb(0x3b3b46), .boots = rgb(0x26262e),
+                      .accent = rgb(0x2e2e38), .height = 0.95f, .bulk = 0.8f, .headgear = Headgear::Hood,
+                      .rightHand = HandItem::Sword, .eyes = rgb(0x141414)},
+         6, 6, 4, 3, 15, 3.0f, 4.0f, 2.2f, 1.0f, 4.0f},
+        {templates::EnemyBrute, "Body_Brute",
+         HumanoidLook{.skin = rgb(0x6d7f99), .shirt = rgb(0x4b3a5e), .pants = rgb(0x2f2a38), .boots = rgb(0x1d1a22),
+                      .accent = rgb(0x9b8f7a), .height = 1.25f, .bulk = 1.6f, .headgear = Headgear::Horns,
+                      .rightHand = HandItem::Axe, .eyes = rgb(0xff3b2f)},
+         30, 12, 7, 5, 30, 4.0f, 1.4f, 0.9f, 2.0f, 10.0f},
+        {templates::EnemyKnight, "Body_Knight",
+         HumanoidLook{.skin = rgb(0xd9b08c), .shirt = rgb(0x3e5f8a), .pants = rgb(0x8d96a0), .boots = rgb(0x5e656d),
+                      .accent = rgb(0xc9a227), .height = 1.05f, .bulk = 1.15f, .headgear = Headgear::Helmet,
+                      .rightHand = HandItem::Sword, .leftHand = HandItem::Shield, .cape = true, .armour = true},
+         20, 14, 6, 4, 25, 2.0f, 1.9f, 1.2f, 1.2f, 8.0f},
+    }};
+    return list;
+}
+
+// A health bar over the head: a dark frame and a red fill that shrinks toward its left end.
+void addHealthBar(eng::GameObject& root, EnemyManager& enemy, float top) {
+    eng::GameObject& bar = child(root, "HealthBar", {0, top, 0});
+    addMesh(bar, eng::meshes::box({0.74f, 0.12f, 0.02f}, rgb(0x1b1b1b)));
+    eng::GameObject& fill = child(bar, "Fill", {-0.35f, 0, 0.015f});
+    eng::GameObject& strip = child(fill, "strip", {0.35f, 0, 0});
+    addMesh(strip, eng::meshes::box({0.7f, 0.08f, 0.02f}, rgb(0xe03a2f)));
+    bar.setActive(false);
+    enemy.healthBar = &bar;
+    enemy.healthBarFill = &fill.transform();
+}
+
+void buildEnemy(eng::GameObject& root, const EnemyKind& kind) {
+    root.setTag(kEnemyTag);
+    HumanoidBones bones = buildHumanoid(root, kind.look);
+    addHitVolumes(bones, kind.look);
+    addKinematicBody(root);
+
+    auto& enemy = root.addComponent<EnemyManager>();
+    enemy.ragdoll = kind.body;
+    enemy.bloodEffect = std::string(fx::Blood);
+    enemy.Trap = std::string(fx::RockImpact);
+    enemy.Explosion = std::string(fx::Explosion);
+    enemy.iceFractured = std::string(fx::IceFractured);
+    enemy.leg = &bones.legs->transform();
+    enemy.startLives = kind.startLives;
+    enemy.headDamage = kind.headDamage;
+    enemy.chestDamage = kind.chestDamage;
+    enemy.legDamage = kind.legDamage;
+    enemy.XpPoints = kind.xp;
+    enemy.freezeDamage = kind.freezeDamage;
+    enemy.runSpeed = kind.runSpeed;
+    enemy.walkSpeed = kind.walkSpeed;
+    enemy.legHitWaitTime = kind.legHitWaitTime;
+    enemy.TowerHitValue = kind.towerHitValue;
+    enemy.IsReachToTower = false;
+
+    addHealthBar(root, enemy, 2.05f * kind.look.height);
+    eng::GameObject& fire = child(*bones.chest, "FirePE", {0, 0.1f, 0});
+    addFireEffect(fire, 0.35f * kind.look.bulk);
+    fire.setActive(false);
+    enemy.FirePE = &fire;
+
+    addEnemyAnimator(root, kind.runSpeed / 2.0f);
+}
+
+void buildBody(eng::GameObject& root, const EnemyKind& kind) {
+    HumanoidBones bones = buildHumanoid(root, kind.look);
+    // One body per bone that carries weight; the smaller bones ride along.
+    addDynamicBody(*bones.hips, 12.0f);
+    addBox(*bones.hips, {0.34f * kind.look.bulk, 0.2f, 0.22f});
+    const struct {
+        eng::GameObject* bone;
+        eng::GameObject* parent;
+        float mass;
+        float swing;
+    } joints[] = {
+        {bones.chest, bones.hips, 10.0f, 25.0f},       {bones.head, bones.chest, 4.0f, 35.0f},
+        {bones.thighL, bones.hips, 5.0f, 60.0f},       {bones.thighR, bones.hips, 5.0f, 60.0f},
+        {bones.shinL, bones.thighL, 3.0f, 70.0f},      {bones.shinR, bones.thighR, 3.0f, 70.0f},
+        {bones.upperArmL, bones.chest, 2.5f, 80.0f},   {bones.upperArmR, bones.chest, 2.5f, 80.0f},
+        {bones.foreArmL, bones.upperArmL, 1.5f, 70.0f}, {bones.foreArmR, bones.upperArmR, 1.5f, 70.0f},
+    };
+    const float s = kind.look.height;
+    const float w = kind.look.bulk;
+    for (const auto& j : joints) {
+        addDynamicBody(*j.bone, j.mass);
+        if (j.bone == bones.chest)
+            addBox(*j.bone, {0.44f * w, 0.48f * s, 0.26f * w}, {0, 0.14f * s, 0});
+        else if (j.bone == bones.head)
+            addSphere(*j.bone, 0.15f * s, {0, 0.12f * s, 0});
+        else
+            addCapsule(*j.bone, 0.07f * w, 0.42f * s, {0, -0.2f * s, 0});
+        addJoint(*j.parent, *j.bone, j.swing);
+    }
+
+    auto& body = root.addComponent<Ragdoll>();
+    body.head = &bones.head->transform();
+    body.legs = &bones.legs->transform();
+    body.chest = &bones.chest->transform();
+    body.randomRotation = 12.0f;
+    body.EnemyDiePS = std::string(fx::DeathPuff);
+    eng::GameObject& fire = child(root, "FirePS", {0, 1.3f * s, 0});
+    addFireEffect(fire, 0.4f * w);
+    fire.setActive(false);
+    body.FirePS = &fire;
+}
+
+// The bomber: a horned skull on bat wings carrying a lit bomb.
+void buildBomber(eng::GameObject& root) {
+    using namespace eng::meshes;
+    root.setTag(kEnemyTag);
+    eng::GameObject& skull = child(root, "skull");
+    addMesh(skull, faceted({part(sphere(0.3f, 10, 7), {0, 0.08f, 0}, rgb(0xefe9dc)),
+                            part(box({0.36f, 0.14f, 0.3f}), {0, -0.15f, 0.04f}, rgb(0xe3dccb)),
+                            part(sphere(0.08f, 6, 4), {-0.11f, 0.1f, 0.25f}, rgb(0x1a0f0f)),
+                            part(sphere(0.08f, 6, 4), {0.11f, 0.1f, 0.25f}, rgb(0x1a0f0f)),
+                            part(cone(0.05f, 0.25f, 5), {-0.22f, 0.35f, 0}, rgb(0x4a2d2d), {0, 0, 35}),
+                            part(cone(0.05f, 0.25f, 5), {0.22f, 0.35f, 0}, rgb(0x4a2d2d), {0, 0, -35})}));
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -0.3f : 0.3f;
+        eng::GameObject& wing = child(root, side == 0 ? "wing_L" : "wing_R", {x, 0.1f, -0.05f});
+        addMesh(wing, faceted({part(box({0.7f, 0.03f, 0.35f}), {x * 1.1f, 0, 0}, rgb(0x3b2640)),
+                               part(cone(0.08f, 0.3f, 4), {x * 2.2f, 0, 0.05f}, rgb(0x2b1a30),
+                                    {0, 0, side == 0 ? 90.0f : -90.0f})}));
+        addWingFlap(wing, side == 0 ? 1.0f : -1.0f);
+    }
+    eng::GameObject& bomb = child(root, "bomb", {0, -0.5f, 0});
+    addMesh(bomb, faceted({part(sphere(0.22f, 10, 7), {}, rgb(0x202024)),
+                           part(cylinder(0.06f, 0.1f, 6), {0, 0.22f, 0}, rgb(0x55555c)),
+                           part(cylinder(0.015f, 0.12f, 4), {0, 0.3f, 0}, rgb(0xb59a6a))}));
+    eng::GameObject& spark = child(bomb, "spark", {0, 0.37f, 0});
+    addSparkEffect(spark);
+
+    addSphere(root, 0.45f, {0, -0.15f, 0}, true);
+    addKinematicBody(root);
+    auto& bomber = root.addComponent<SkullMenBomb>();
+    bomber.Ragdoll = std::string(fx::BomberRemains);
+    bomber.Explosion = std::string(fx::Explosion);
+    bomber.currentSpeed = 3.2f;
+}
+
+}  // namespace
+
+void registerEnemyTemplates() {
+    for (const EnemyKind& kind : kinds()) {
+        eng::TemplateRegistry::add({.name = std::string(kind.name), .build = [&kind](eng::GameObject& root) {
+                                        buildEnemy(root, kind);
+                                    }});
+        eng::TemplateRegistry::add(
+            {.name = kind.body, .build = [&kind](eng::GameObject& root) { buildBody(root, kind); }});
+    }
+    eng::TemplateRegistry::add({.name = std::string(templates::Bomber), .build = buildBomber});
+}
+
+}  // namespace game::content

@@ -1,0 +1,410 @@
+// The "Game" scene: one day level on a meadow before a stone tower. Three
+// dirt paths fan out from the tower; each has a spawn point at its far end, an
+// approach point at the tower's foot, a camera station over the hero's
+// shoulder and a trap slot halfway along.
+#include "game/content/GameScene.h"
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/EnemySlider.h"
+#include "game/battle/GameManager.h"
+#include "game/battle/GameUI.h"
+#include "game/battle/TrapGame.h"
+#include "game/content/Build.h"
+#include "game/content/Effects.h"
+#include "game/content/Heroes.h"
+#include "game/design/Design.h"
+
+namespace game::content {
+
+namespace {
+
+using namespace eng::meshes;
+
+// Yaw of each path, degrees: 0 runs straight out, 1 to the left, 2 to the right.
+constexpr std::array<float, 3> kPathYaw{0.0f, -38.0f, 38.0f};
+constexpr float kSpawnDistance = 42.0f;
+constexpr float kApproachDistance = 3.0f;
+constexpr float kTrapSlotDistance = 18.0f;
+constexpr float kTowerTop = 6.0f;
+
+glm::vec3 along(int path, float distance) {
+    const float a = glm::radians(kPathYaw[path]);
+    return {std::sin(a) * distance, 0.0f, std::cos(a) * distance};
+}
+glm::vec3 rightOf(int path) {
+    const float a = glm::radians(kPathYaw[path]);
+    return {std::cos(a), 0.0f, -std::sin(a)};
+}
+
+void buildGround(eng::Scene& scene) {
+    eng::GameObject& ground = scene.createObject("Ground");
+    auto& grass = addMesh(ground, plane({220, 220}, 1, rgb(0x6fa84a)));
+    grass.setCastShadows(false);
+    addBox(ground, {220, 1, 220}, {0, -0.5f, 0});
+    for (int p = 0; p < 3; ++p) {
+        eng::GameObject& path = child(ground, "Path" + std::to_string(p), along(p, 24.0f) + glm::vec3(0, 0.02f, 0),
+                                      {0, kPathYaw[p], 0});
+        auto& dirt = addMesh(path, faceted({part(box({3.2f, 0.02f, 44}), {}, rgb(0xb59566)),
+                                            part(box({4.2f, 0.01f, 44}), {0, -0.005f, 0}, rgb(0x8f9a4e))}));
+        dirt.setCastShadows(false);
+    }
+}
+
+void buildTower(eng::Scene& scene, GameManager& gm) {
+    eng::GameObject& tower = scene.createObject("Tower");
+    std::vector<eng::MeshPart> parts{
+        part(cylinder(2.4f, 1.0f, 12), {0, 0.5f, 0}, rgb(0x8d8a83)),
+        part(cylinder(2.1f, 5.0f, 12), {0, 3.4f, 0}, rgb(0xa7a39a)),
+        part(cylinder(2.5f, 0.5f, 12), {0, kTowerTop - 0.25f, 0}, rgb(0x8d8a83)),
+        part(box({1.2f, 2.0f, 0.3f}), {0, 1.0f, 2.05f}, rgb(0x6b4a2b)),
+        part(box({0.4f, 0.8f, 0.2f}), {-1.2f, 3.5f, 1.75f}, rgb(0x2a2a30)),
+        part(box({0.4f, 0.8f, 0.2f}), {1.2f, 3.5f, 1.75f}, rgb(0x2a2a30)),
+    };
+    for (int i = 0; i < 12; ++i) {
+        const float a = glm::radians(30.0f * i);
+        parts.push_back(part(box({0.7f, 0.7f, 0.5f}), {std::sin(a) * 2.3f, kTowerTop + 0.35f, std::cos(a) * 2.3f},
+                             rgb(0x9c988f), {0, 30.0f * i, 0}));
+    }
+    // A banner on a pole.
+    parts.push_back(part(cylinder(0.05f, 3.0f, 5), {-1.6f, kTowerTop + 1.5f, -1.0f}, rgb(0x5a4030)));
+    parts.push_back(part(box({0.9f, 0.6f, 0.03f}), {-1.15f, kTowerTop + 2.6f, -1.0f}, rgb(0xc23b2e)));
+    addMesh(tower, flatShaded(*merge(parts)));
+    // Reaching the tower: every approach point lies inside this volume.
+    addSphere(tower, kApproachDistance + 0.6f, {0, 0.5f, 0}, true);
+    gm.Tower = &tower;
+
+    // The collapse: rubble and dust, shown when the battle is lost.
+    eng::GameObject& ruin = scene.createObject("TowerPS");
+    std::vector<eng::MeshPart> rubble;
+    for (int i = 0; i < 16; ++i) {
+        const float a = glm::radians(47.0f * i);
+        const float r = 0.4f + 0.15f * (i % 5);
+        rubble.push_back(part(box({0.9f, 0.6f, 0.7f}), {std::sin(a) * r * 2.2f, 0.3f + 0.25f * (i % 3), std::cos(a) * r * 2.2f},
+                              rgb(i % 2 ? 0x9c988f : 0x7f7b73), {20.0f * i, 33.0f * i, 10.0f * i}));
+    }
+    addMesh(ruin, flatShaded(*merge(rubble)));
+    eng::GameObject& dust = child(ruin, "dust", {0, 0.5f, 0}, {-90, 0, 0});
+    eng::ParticleSettings s;
+    s.emissionRate = 25.0f;
+    s.startLifetime = {2.0f, 3.0f};
+    s.startSpeed = {0.5f, 1.5f};
+    s.startSize = {1.0f, 2.0f};
+    s.startColorA = rgb(0xb0a690);
+    s.startColorB = rgb(0x8a8070);
+    s.colorOverLifeEnd = {1, 1, 1, 0};
+    s.shapeRadius = 2.5f;
+    s.shapeAngle = 40.0f;
+    dust.addComponent<eng::ParticleSystem>(s);
+    ruin.setActive(false);
+    gm.TowerPS = &ruin;
+}
+
+void buildPaths(eng::Scene& scene, GameManager& gm) {
+    for (int p = 0; p < 3; ++p) {
+        const std::string n = std::to_string(p);
+        eng::GameObject& spawn = scene.createObject("SpawnPoint" + n);
+        spawn.transform().setPosition(along(p, kSpawnDistance));
+        spawn.transform().setEulerAngles({0, kPathYaw[p] + 180.0f, 0});
+        gm.SpawnPoint[p] = &spawn.transform();
+
+        eng::GameObject& target = scene.createObject("EnemyTarget" + n);
+        target.transform().setPosition(along(p, kApproachDistance));
+        gm.EnemyTargetTrans[p] = &target.transform();
+
+        eng::GameObject& station = scene.createObject("CameraStation" + n);
+        station.transform().setPosition(along(p, -3.4f) + rightOf(p) * 0.9f + glm::vec3(0, kTowerTop + 2.4f, 0));
+        station.transform().setEulerAngles({12.0f, kPathYaw[p], 0});
+        gm.MainCameraTrans[p] = &station.transform();
+
+        eng::GameObject& slot = scene.createObject("TrapSlot" + n);
+        slot.transform().setPosition(along(p, kTrapSlotDistance));
+        slot.transform().setEulerAngles({0, kPathYaw[p], 0});
+        gm.TrapRock[p] = &buildRockTrap(slot);
+        gm.TrapBomb[p] = &buildBombTrap(slot);
+        eng::GameObject& marker = child(slot, "TrapParticle");
+        auto& ring = addMesh(marker, faceted({part(cylinder(1.3f, 0.03f, 16), {0, 0.03f, 0}, rgb(0xffe27a))}));
+        ring.material().setEmissive({0.6f, 0.5f, 0.1f});
+        ring.setCastShadows(false);
+        eng::GameObject& glow = child(marker, "glow", {}, {-90, 0, 0});
+        eng::ParticleSettings s;
+        s.emissionRate = 18.0f;
+        s.startLifetime = {0.8f, 1.4f};
+        s.startSpeed = {0.6f, 1.2f};
+        s.startSize = {0.15f, 0.3f};
+        s.startColorA = rgb(0xfff3a0);
+        s.startColorB = rgb(0xffc640);
+        s.colorOverLifeEnd = {1, 1, 1, 0};
+        s.shapeRadius = 1.2f;
+        s.shapeAngle = 5.0f;
+        s.blend = eng::ParticleBlend::Additive;
+        glow.addComponent<eng::ParticleSystem>(s);
+        marker.setActive(false);
+        gm.TrapParticle[p] = &marker;
+    }
+    eng::GameObject& pos1 = scene.createObject("EnemyTowerPos1");
+    pos1.transform().setPosition({-1.1f, 0, 2.9f});
+    gm.EnemyTowerPos1 = &pos1.transform();
+    eng::GameObject& pos2 = scene.createObject("EnemyTowerPos2");
+    pos2.transform().setPosition({1.1f, 0, 2.9f});
+    gm.EnemyTowerPos2 = &pos2.transform();
+}
+
+void buildScenery(eng::Scene& scene) {
+    eng::GameObject& scenery = scene.createObject("Scenery");
+    // Placed from a fixed generator of its own, so the battle's dice stay untouched
+    // and every battle shows the same meadow.
+    std::minstd_rand rng(7);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto onPath = [](const glm::vec3& p) {
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec3 d = along(i, 1.0f);
+            const float t = glm::dot(p, d);
+            if (t > -2.0f && t < kSpawnDistance + 4.0f && glm::length(p - d * t) < 4.5f) return true;
+        }
+        return glm::length(p) < 8.0f;
+    };
+    const auto pine = eng::MeshCache::get("scenery/pine", [] {
+        return faceted({part(cylinder(0.22f, 1.4f, 6), {0, 0.7f, 0}, rgb(0x6b4a2b)),
+                        part(cone(1.5f, 2.4f, 7), {0, 2.2f, 0}, rgb(0x2f6b3a)),
+                        part(cone(1.1f, 2.0f, 7), {0, 3.3f, 0}, rgb(0x3a7d44)),
+                        part(cone(0.7f, 1.5f, 7), {0, 4.2f, 0}, rgb(0x46914f))});
+    });
+    const auto oak = eng::MeshCache::get("scenery/oak", [] {
+        return faceted({part(cylinder(0.3f, 2.0f, 6), {0, 1.0f, 0}, rgb(0x5e4127)),
+                        part(sphere(1.6f, 7, 5), {0, 3.0f, 0}, rgb(0x5b9a3c)),
+                        part(sphere(1.1f, 6, 4), {0.9f, 2.6f, 0.4f}, rgb(0x4f8a34))});
+    });
+    const auto rock = eng::MeshCache::get("scenery/rock", [] {
+        return faceted({part(sphere(0.9f, 6, 4), {0, 0.3f, 0}, rgb(0x8a8680), {}, {1.3f, 0.7f, 1.0f}),
+                        part(sphere(0.5f, 5, 3), {0.7f, 0.2f, 0.3f}, rgb(0x77736c))});
+    });
+    int placed = 0;
+    for (int tries = 0; placed < 70 && tries < 400; ++tries) {
+        const glm::vec3 p{uniform(-70, 70), 0, uniform(-25, 75)};
+        if (onPath(p)) continue;
+        eng::GameObject& thing = child(scenery, "tree", p, {0, uniform(0, 360), 0});
+        const float k = uniform(0.8f, 1.4f);
+        thing.transform().setLocalScale(glm::vec3(k));
+        addMesh(thing, placed % 5 == 4 ? rock : (placed % 3 == 0 ? oak : pine));
+        ++placed;
+    }
+    // Far hills close the horizon.
+    for (int i = 0; i < 9; ++i) {
+        const float a = glm::radians(-80.0f + 20.0f * i);
+        eng::GameObject& hill = child(scenery, "hill", {std::sin(a) * 95, -4, std::cos(a) * 95});
+        hill.transform().setLocalScale({uniform(22, 34), uniform(10, 16), uniform(14, 20)});
+        auto& mesh = addMesh(hill, eng::MeshCache::get("scenery/hill", [] { return faceted({part(sphere(1.0f, 9, 6), {}, rgb(0x5f8f45))}); }));
+        mesh.setCastShadows(false);
+    }
+    // A wooden fence along the front of the tower.
+    for (int i = -4; i <= 4; ++i) {
+        if (i == 0) continue;
+        eng::GameObject& post = child(scenery, "fence", {i * 1.6f, 0, -4.5f});
+        addMesh(post, eng::MeshCache::get("scenery/fence", [] {
+                    return faceted({part(box({0.15f, 1.0f, 0.15f}), {0, 0.5f, 0}, rgb(0x7a5a3a)),
+                                    part(box({1.6f, 0.12f, 0.08f}), {0.8f, 0.75f, 0}, rgb(0x8a6a48)),
+                                    part(box({1.6f, 0.12f, 0.08f}), {0.8f, 0.4f, 0}, rgb(0x8a6a48))});
+                }));
+    }
+}
+
+// --- UI ---
+
+eng::GameObject& uiNode(eng::GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                        glm::vec2 size) {
+    eng::GameObject& go = parent.scene().createObject(std::move(name), &parent.transform());
+    auto& rect = go.addComponent<eng::ui::RectTransform>();
+    rect.setAnchors(anchor, anchor);
+    rect.setAnchoredPosition(position);
+    rect.setSizeDelta(size);
+    return go;
+}
+
+eng::GameObject& panel(eng::GameObject& parent, std::string name) {
+    eng::GameObject& go = parent.scene().createObject(std::move(name), &parent.transform());
+    auto& rect = go.addComponent<eng::ui::RectTransform>();
+    rect.setAnchors({0, 0}, {1, 1});
+    rect.setSizeDelta({0, 0});
+    return go;
+}
+
+eng::ui::Text& label(eng::GameObject& parent, std::string name, const std::string& text, glm::vec2 anchor,
+                     glm::vec2 position, glm::vec2 size, float fontSize, glm::vec4 color = glm::vec4(1.0f)) {
+    eng::GameObject& go = uiNode(parent, std::move(name), anchor, position, size);
+    auto& t = go.addComponent<eng::ui::Text>();
+    t.setText(text);
+    t.setFontSize(fontSize);
+    t.setColor(color);
+    t.setAlign(eng::ui::TextAlign::Center);
+    return t;
+}
+
+eng::ui::Button& button(eng::GameObject& parent, std::string name, const std::string& caption, glm::vec2 anchor,
+                        glm::vec2 position, glm::vec2 size, glm::vec4 color, std::string icon = {}) {
+    eng::GameObject& go = uiNode(parent, std::move(name), anchor, position, size);
+    auto& image = go.addComponent<eng::ui::Image>(color, std::move(icon));
+    image.setCornerRadius(18);
+    auto& b = go.addComponent<eng::ui::Button>();
+    if (!caption.empty()) label(go, "caption", caption, {0.5f, 0.5f}, {0, 0}, size, 40);
+    return b;
+}
+
+void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
+    eng::GameObject& canvasGo = scene.createObject("Canvas");
+    canvasGo.addComponent<eng::ui::RectTransform>();
+    canvasGo.addComponent<eng::ui::Canvas>();
+    const eng::Ref<GameManager> director = gm;
+
+    // The battle panel: enemies left, tower health, the map of the paths.
+    eng::GameObject& play = panel(canvasGo, "GamePlayScreen");
+    eng::GameObject& counter = uiNode(play, "EnemyCounter", {0, 1}, {170, -70}, {260, 96});
+    counter.addComponent<eng::ui::Image>(glm::vec4(0, 0, 0, 0.45f)).setCornerRadius(20);
+    uiNode(counter, "skull", {0, 0.5f}, {50, 0}, {64, 64}).addComponent<eng::ui::Image>(glm::vec4(1), "skull");
+    ui.tLeftEnemy = &label(counter, "tLeftEnemy", "0", {0.5f, 0.5f}, {35, 0}, {150, 80}, 56);
+
+    eng::GameObject& health = uiNode(play, "TowerHealthBar", {0.5f, 1}, {0, -60}, {620, 54});
+    health.addComponent<eng::ui::Image>(glm::vec4(0, 0, 0, 0.55f)).setCornerRadius(14);
+    eng::GameObject& fill = uiNode(health, "TowerHealth", {0.5f, 0.5f}, {0, 0}, {600, 38});
+    auto& fillImage = fill.addComponent<eng::ui::Image>(rgb(0x4fc24f));
+    fillImage.setFillMethod(eng::ui::FillMethod::Horizontal);
+    fillImage.setFillAmount(1.0f);
+    fillImage.setCornerRadius(10);
+    ui.TowerHealth = &fillImage;
+    uiNode(health, "heart", {0, 0.5f}, {-40, 0}, {64, 64}).addComponent<eng::ui::Image>(rgb(0xe04848), "heart");
+
+    eng::GameObject& map = uiNode(play, "Map", {1, 1}, {-220, -120}, {380, 170});
+    map.addComponent<eng::ui::Image>(glm::vec4(0.1f, 0.15f, 0.1f, 0.5f)).setCornerRadius(16);
+    for (int p = 0; p < 3; ++p) {
+        // Top row is the left path: the map reads as the field seen from the tower.
+        const int row = p == 1 ? 0 : (p == 0 ? 1 : 2);
+        eng::GameObject& track = uiNode(map, "EnemyOnMap" + std::to_string(p), {0.5f, 0.5f}, {0, 50.0f - 50.0f * row},
+                                        {330, 20});
+        track.addComponent<eng::ui::Image>(rgb(0xb59566)).setCornerRadius(8);
+        auto& slider = track.addComponent<eng::ui::Slider>();
+        slider.setInteractable(false);
+        slider.setRange(0, 1);
+        eng::GameObject& handle = uiNode(track, "Handle", {0, 0.5f}, {0, 0}, {34, 34});
+        auto& handleImage = handle.addComponent<eng::ui::Image>(rgb(0xffeb04), "skull");
+        slider.setHandleRect(handle.getComponent<eng::ui::RectTransform>());
+        auto& marker = track.addComponent<EnemySlider>();
+        marker.HandleImage = &handleImage;
+        ui.EnemyOnMap[p] = &marker;
+    }
+    ui.GamePlayScreen = &play;
+
+    // The trap bar: rock and bomb (and spikes), laid before the battle or dropped during it.
+    const auto& traps = Design::get().traps;
+    for (int t = 0; t < kTrapKindCount && t < static_cast<int>(traps.size()); ++t) {
+        eng::GameObject& slot = uiNode(canvasGo, "TrapGame" + std::to_string(t), {0, 0}, {120.0f + 150.0f * t, 120},
+                                       {130, 130});
+        slot.addComponent<eng::ui::Image>(glm::vec4(0, 0, 0, 0.5f), traps[t].TrapImage).setCornerRadius(20);
+        auto& widget = slot.addComponent<TrapGame>();
+        widget.Data = traps[t];
+        uiNode(slot, "Unlock", {1, 1}, {-20, -20}, {40, 40}).addComponent<eng::ui::Image>(rgb(0x4fc24f));
+        uiNode(slot, "Lock", {0.5f, 0.5f}, {0, 0}, {60, 60}).addComponent<eng::ui::Image>(glm::vec4(1), "lock");
+        widget.tCurrentTrap = &label(slot, "tCurrentTrap", "0", {0.5f, 0}, {0, 22}, {120, 40}, 34);
+        if (t > 0) {
+            eng::ui::Button& use = slot.addComponent<eng::ui::Button>();
+            use.onClick.add([director, t] {
+                if (director && GameUI::Instance && !GameUI::Instance->IsGamePlaying) director->PlaceTrap(t);
+            });
+        }
+        slot.setActive(false);
+        ui.trapGames[t] = &widget;
+    }
+
+    // The before-battle panel: lay traps on either path, then play.
+    eng::GameObject& before = panel(canvasGo, "BeforeGameScreen");
+    label(before, "title", "Lay your traps", {0.5f, 1}, {0, -170}, {900, 90}, 64);
+    label(before, "hint", "Tap a trap below to lay it on this path", {0.5f, 1}, {0, -240}, {1100, 60}, 36,
+          glm::vec4(1, 1, 1, 0.85f));
+    button(before, "BtnNextPath", "Other path", {1, 0}, {-420, 120}, {300, 110}, rgb(0x3d7bd9))
+        .onClick.add([director] {
+            if (director) director->NextTrapPath();
+        });
+    button(before, "BtnPlay", "FIGHT", {1, 0}, {-150, 120}, {220, 110}, rgb(0x3aa84a)).onClick.add([director] {
+        if (director) director->BtnPlayGame();
+    });
+    eng::ui::Button& remove = button(before, "RemoveTrapBtn", "Take back", {0.5f, 0}, {0, 300}, {300, 100},
+                                     rgb(0xd9623d));
+    remove.onClick.add([director] {
+        if (director) director->RemoveTrap();
+    });
+    remove.gameObject().setActive(false);
+    ui.RemoveTrapBtn = &remove.gameObject();
+    before.setActive(false);
+    ui.BeforeGameScreen = &before;
+
+    // The results.
+    eng::GameObject& over = panel(canvasGo, "GameOverScreen");
+    over.addComponent<eng::ui::Image>(glm::vec4(0, 0, 0, 0.55f));
+    ui.tGOTitle = &label(over, "tGOTitle", "", {0.5f, 0.5f}, {0, 180}, {1000, 140}, 110, rgb(0xffd84a));
+    button(over, "winBtn", "Next day", {0.5f, 0.5f}, {0, -60}, {360, 120}, rgb(0x3aa84a), "next").gameObject().setActive(false);
+    button(over, "loseBtn", "Try again", {0.5f, 0.5f}, {0, -60}, {360, 120}, rgb(0xd9623d), "restart")
+        .gameObject()
+        .setActive(false);
+    over.setActive(false);
+    ui.GameOverScreen = &over;
+}
+
+void buildGameScene(eng::Scene& scene) {
+    eng::GameObject& sun = scene.createObject("Directional Light");
+    sun.transform().setEulerAngles({50, 150, 0});
+    auto& light = sun.addComponent<eng::Light>();
+
+    eng::GameObject& cam = scene.createObject("Main Camera");
+    auto& camera = cam.addComponent<eng::Camera>();
+    camera.setMain(true);
+    camera.setFieldOfView(52);
+
+    // The director comes first, so that everything else finds it when it starts.
+    eng::GameObject& directorGo = scene.createObject("GameManager");
+    auto& gm = directorGo.addComponent<GameManager>();
+    gm.MainCam = &cam.transform();
+    gm.light = &light;
+    gm.LightingStrike = std::string(fx::LightningStrike);
+    gm.Traps = {std::string(fx::TrapSpike), std::string(fx::TrapRock), std::string(fx::TrapBomb)};
+    gm.Levels = Design::get().levels;
+    gm.Bows = Design::get().bows;
+    gm.IsCanShoot = true;
+
+    eng::GameObject& uiGo = scene.createObject("GameUI");
+    auto& ui = uiGo.addComponent<GameUI>();
+
+    buildGround(scene);
+    buildTower(scene, gm);
+    buildPaths(scene, gm);
+    for (int h = 0; h < kHeroCount; ++h) {
+        eng::GameObject& hero = buildHero(scene, h, kPathYaw);
+        hero.transform().setPosition({0, kTowerTop, 0});
+        hero.setActive(false);
+        gm.Players[h] = &hero;
+        eng::GameObject& fallen = buildFallenHero(scene, h);
+        fallen.transform().setPosition({0.6f, 1.0f, 1.6f});
+        fallen.setActive(false);
+        gm.PlayersRagdoll[h] = &fallen;
+    }
+    buildScenery(scene);
+    buildUi(scene, ui, gm);
+}
+
+}  // namespace
+
+void registerGameScene() { eng::SceneManager::registerScene("Game", buildGameScene); }
+
+}  // namespace game::content

@@ -1,0 +1,5 @@
+#pragma once
+namespace game::content {
+// Registers the "Game" scene: one day level.
+void registerGameScene();
+}  // namespace game::content

@@ -1,0 +1,63 @@
+#pragma once
+// Humanoid rigs of code-built meshes, shared by the heroes, the enemies and
+// their fallen bodies. Every rig has the same bones with the same names, so a
+// body can take an enemy's pose bone by bone:
+//
+//   hips ─┬ legs collider            (the legs' hit volume)
+//         ├ thigh_L ─ shin_L         thigh_R ─ shin_R
+//         └ spine ─ chest ─┬ neck ─ head ─ head_end   (the head's hit volume)
+//                          ├ upperarm_L ─ forearm_L ─ hand_L
+//                          └ upperarm_R ─ forearm_R ─ hand_R
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace game::content {
+
+enum class Headgear { None, Hood, Helmet, Horns, Crown, Hair, Braid };
+enum class HandItem { None, Club, Sword, Axe, Bow, Shield };
+
+struct HumanoidLook {
+    glm::vec4 skin{0.85f, 0.68f, 0.52f, 1.0f};
+    glm::vec4 shirt{0.4f, 0.3f, 0.2f, 1.0f};
+    glm::vec4 pants{0.3f, 0.25f, 0.2f, 1.0f};
+    glm::vec4 boots{0.2f, 0.14f, 0.1f, 1.0f};
+    glm::vec4 accent{0.8f, 0.7f, 0.2f, 1.0f};  // belt, trims, headgear
+    float height = 1.0f;                       // 1 is 1.8 units tall
+    float bulk = 1.0f;                         // girth of torso and limbs
+    Headgear headgear = Headgear::None;
+    HandItem rightHand = HandItem::None;
+    HandItem leftHand = HandItem::None;
+    bool beard = false;
+    bool cape = false;
+    bool armour = false;  // plates on shoulders and chest
+    glm::vec4 eyes{0.1f, 0.1f, 0.1f, 1.0f};
+};
+
+struct HumanoidBones {
+    eng::GameObject* hips = nullptr;
+    eng::GameObject* legs = nullptr;  // "legs collider"
+    eng::GameObject* thighL = nullptr;
+    eng::GameObject* thighR = nullptr;
+    eng::GameObject* shinL = nullptr;
+    eng::GameObject* shinR = nullptr;
+    eng::GameObject* spine = nullptr;
+    eng::GameObject* chest = nullptr;
+    eng::GameObject* neck = nullptr;
+    eng::GameObject* head = nullptr;
+    eng::GameObject* headEnd = nullptr;
+    eng::GameObject* upperArmL = nullptr;
+    eng::GameObject* upperArmR = nullptr;
+    eng::GameObject* foreArmL = nullptr;
+    eng::GameObject* foreArmR = nullptr;
+    eng::GameObject* handL = nullptr;
+    eng::GameObject* handR = nullptr;
+};
+
+// Builds the rig under `root`, standing on the root's origin and facing +z.
+HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look);
+
+// The hit volumes an arrow tells apart: legs, chest and head.
+void addHitVolumes(const HumanoidBones& bones, const HumanoidLook& look);
+
+}  // namespace game::content
