@@ -16,7 +16,7 @@ using eng::meshes::cone;
 using eng::meshes::cylinder;
 using eng::meshes::sphere;
 
-glm::vec4 shade(const glm::vec4& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+glm::vec4 shade(const glm::vec4& c, float k) { return {c.x * k, c.y * k, c.z * k, c.w}; }
 
 // The mesh of one bone, built once per look and bone (`key` names both).
 eng::MeshPtr boneMesh(const std::string& key, const std::function<eng::MeshPtr()>& build) {

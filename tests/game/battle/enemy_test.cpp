@@ -1,0 +1,270 @@
+// Enemies, the bomber, bodies and the distance markers in the real "Game"
+// scene; hits are called directly, as an arrow would call them.
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+#include "engine/animation/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "game/battle/BattleTags.h"
+#include "game/battle/EnemySlider.h"
+#include "game/battle/Ragdoll.h"
+
+using namespace battletest;
+using game::EnemyManager;
+
+namespace {
+
+// Stands in for an arrow: the owner of the hit sequences it runs.
+class ArrowStandIn final : public eng::Behaviour {};
+
+// A battle whose first enemy (a grunt unless told) has just been released.
+struct Released {
+    explicit Released(const char* kind = "Enemy_Grunt", int count = 3) {
+        b.singleKindLevel(kind, count);
+        b.begin();
+        b.run(2.05f);
+        EXPECT_EQ(b.alive(), 1);
+    }
+    EnemyManager& enemy() { return *b.enemies().at(0); }
+    Battle b;
+};
+
+// Runs one head, chest or leg hit the way the arrow does.
+void hitPart(Battle& b, EnemyManager& e, char part) {
+    if (part == 'c') {
+        e.hit();
+    } else {
+        // The arrow runs the sequence on itself; an object of the scene stands in.
+        auto& arrow = b.scene().createObject("arrow");
+        arrow.setTag(game::kArrowTag);
+        auto& runner = arrow.addComponent<ArrowStandIn>();
+        runner.StartSequence(part == 'h' ? e.headShot(&arrow) : e.legHit());
+    }
+}
+
+}  // namespace
+
+TEST(EnemyHits, ALethalHitIsOneThatWouldLeaveLessThanOneLife) {
+    const struct {
+        int lives, damage;
+        char part;
+        bool dies;
+        float left;
+    } cases[] = {
+        {10, 9, 'h', false, 1.0f}, {10, 10, 'h', true, 0.0f}, {10, 9, 'c', false, 1.0f},
+        {10, 10, 'c', true, 0.0f}, {10, 9, 'l', false, 1.0f}, {10, 11, 'l', true, 0.0f},
+    };
+    for (const auto& c : cases) {
+        Released r;
+        EnemyManager& e = r.enemy();
+        e.lives = static_cast<float>(c.lives);
+        e.headDamage = e.chestDamage = e.legDamage = c.damage;
+        hitPart(r.b, e, c.part);
+        EXPECT_EQ(e.dead(), c.dies) << c.part << " " << c.lives << "/" << c.damage;
+        if (!c.dies) {
+            EXPECT_EQ(e.lives, c.left);
+            EXPECT_EQ(e.totalArrow(), 1);
+            EXPECT_TRUE(e.healthBar->activeSelf());
+            EXPECT_FLOAT_EQ(e.healthBarFill->localScale().x, c.left / e.startLives);
+        }
+    }
+}
+
+TEST(EnemyHits, ExperienceIsDividedByTheHitsThatDidNotKill) {
+    const struct {
+        int hits, xp;
+    } cases[] = {{0, 10}, {1, 10}, {2, 5}, {3, 3}};
+    for (const auto& c : cases) {
+        Released r;
+        EnemyManager& e = r.enemy();
+        e.XpPoints = 10;
+        e.lives = 100;
+        e.chestDamage = 1;
+        for (int i = 0; i < c.hits; ++i) e.hit();
+        e.die(false, false);
+        EXPECT_EQ(r.b.ui().EarnedXPPoints, c.xp) << c.hits << " hits";
+        EXPECT_EQ(r.b.ui().achievementData.ChestShot, c.hits);
+    }
+}
+
+TEST(EnemyHits, AStaggerEndsInRunningOrInWalkingAfterAChestHit) {
+    for (bool chestFirst : {false, true}) {
+        Released r;
+        EnemyManager& e = r.enemy();
+        e.lives = 100;
+        if (chestFirst) e.hit();
+        hitPart(r.b, e, 'l');
+        EXPECT_EQ(e.currentSpeed(), 0.0f);
+        r.b.run(e.legHitWaitTime + 0.05f);
+        EXPECT_EQ(e.currentSpeed(), chestFirst ? e.walkSpeed : e.runSpeed);
+        EXPECT_FALSE(e.animator()->getBool("Leg Hit"));
+    }
+}
+
+TEST(EnemyHits, AChestHitWhileStaggeringKeepsTheEnemyStillThenWalking) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    e.lives = 100;
+    hitPart(r.b, e, 'l');
+    r.b.run(0.2f);
+    ASSERT_EQ(e.animator()->currentStateName(0), "Leg hit");
+    const auto where = e.transform().position();
+    e.hit();
+    EXPECT_EQ(e.currentSpeed(), 0.0f);
+    r.b.run(0.3f);
+    EXPECT_EQ(e.transform().position(), where);
+    r.b.run(e.legHitWaitTime);
+    EXPECT_EQ(e.currentSpeed(), e.walkSpeed);
+}
+
+TEST(EnemyFreeze, LivesDrainWhileFrozenAndTheEnemyWalksOnAfterTheThaw) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    e.lives = 10;
+    e.freezeDamage = 2;
+    e.freeze = true;
+    const auto where = e.transform().position();
+    r.b.run(1.0f);
+    EXPECT_NEAR(e.lives, 8.0f, 0.05f);
+    EXPECT_NEAR(e.healthBarFill->localScale().x, e.lives / e.startLives, 1e-4f);
+    EXPECT_EQ(e.transform().position(), where);
+    EXPECT_EQ(e.animator()->speed(), 0.0f) << "the animation slows to a halt";
+
+    e.unfreeze();
+    r.b.run(0.9f);
+    EXPECT_EQ(e.transform().position(), where) << "still frozen for 1 s after the thaw begins";
+    r.b.run(0.2f);
+    EXPECT_FALSE(e.freeze);
+    r.b.run(0.2f);
+    EXPECT_NE(e.transform().position(), where);
+}
+
+TEST(EnemyFreeze, AFrozenDeathLeavesIceInTheIceColourAndDropsTheArrows) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    auto& arrow = r.b.scene().createObject("Arrow_Normal", e.transform().findDeep("chest"));
+    arrow.setTag(game::kArrowTag);
+    e.lives = 0.5f;
+    e.freezeDamage = 1;
+    e.freeze = true;
+    const eng::Ref<EnemyManager> ref = &e;
+    r.b.run(1.0f);
+    ASSERT_FALSE(ref) << "the drain killed it";
+    eng::GameObject* ice = r.b.scene().find("Fx_IceFractured");
+    ASSERT_NE(ice, nullptr);
+    for (eng::Transform* shard : ice->transform().children())
+        EXPECT_EQ(shard->gameObject().getComponent<eng::MeshRenderer>()->material().color(), r.b.gm().IceColor);
+    EXPECT_EQ(arrow.transform().parent(), nullptr) << "the arrow falls loose";
+    EXPECT_EQ(r.b.scene().find("Body_Grunt"), nullptr);
+}
+
+TEST(EnemyFire, ABurningEnemyDiesWithinTwoSecondsAndItsBodyBurns) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    e.HitByFireArrow();
+    EXPECT_TRUE(e.FirePE->activeSelf());
+    ASSERT_TRUE(r.b.runUntil([&] { return r.b.gm().enemyNo() == 2; }, 2.1f)) << "dead within 2 s";
+    eng::GameObject* body = r.b.scene().find("Body_Grunt");
+    ASSERT_NE(body, nullptr);
+    auto* bones = body->getComponent<game::Ragdoll>();
+    EXPECT_TRUE(bones->FirePS->activeInHierarchy());
+    EXPECT_EQ(bones->FirePS->transform().parent(), bones->chest.get());
+    r.b.run(2.1f);
+    EXPECT_EQ(r.b.scene().find("Body_Grunt"), nullptr) << "the body lies 2 s and vanishes";
+}
+
+TEST(EnemyTower, ArrivalReleasesTheNextAndBlowsFallEveryTwoSeconds) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    const float blow = e.TowerHitValue / 100.0f;
+    ASSERT_TRUE(r.b.runUntil([&] { return e.IsReachToTower; }, 60.0f)) << "the enemy walks to the tower";
+    EXPECT_EQ(r.b.gm().enemyNo(), 2) << "arrival releases the next enemy at once";
+    EXPECT_NEAR(r.b.towerHealth(), 1.0f - blow, 1e-5f) << "the first blow falls on contact";
+    r.b.run(1.9f);
+    EXPECT_NEAR(r.b.towerHealth(), 1.0f - blow, 1e-5f);
+    r.b.run(0.2f);
+    EXPECT_NEAR(r.b.towerHealth(), 1.0f - 2 * blow, 1e-5f);
+    r.b.run(0.6f);
+    EXPECT_LT(glm::distance(e.transform().position(), r.b.gm().EnemyTowerPos1->position()), 0.05f);
+
+    e.die(false, false);
+    EXPECT_EQ(r.b.gm().enemyNo(), 2) << "its death releases nobody";
+    EXPECT_EQ(r.b.gm().totalEnemy(), 2);
+}
+
+TEST(EnemyTraps, ARockHoldsTheEnemyAndKillsItASecondLater) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    auto& rock = *r.b.gm().TrapRock[r.b.gm().CurrentSP];
+    rock.setActive(true);
+    e.onContact(rock);
+    EXPECT_FALSE(rock.activeSelf());
+    EXPECT_TRUE(e.IsReachToTower);
+    e.onContact(rock);  // a second touch does nothing
+    const auto where = e.transform().position();
+    r.b.run(0.9f);
+    EXPECT_FALSE(e.dead());
+    EXPECT_EQ(e.transform().position(), where);
+    r.b.run(0.2f);
+    EXPECT_EQ(r.b.gm().enemyNo(), 2) << "the rock's kill releases the next enemy";
+}
+
+TEST(EnemyTraps, ABombBlowsUpTheEnemyThatStepsOnIt) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    auto& bomb = *r.b.gm().TrapBomb[r.b.gm().CurrentSP];
+    bomb.setActive(true);
+    e.onContact(bomb);
+    EXPECT_FALSE(bomb.activeSelf());
+    r.b.run(0.05f);
+    EXPECT_EQ(r.b.gm().totalEnemy(), 2) << "the explosion killed it";
+    EXPECT_EQ(r.b.gm().enemyNo(), 2);
+}
+
+TEST(Bomber, AShotBomberAndABomberAtTheTowerAreBothKills) {
+    for (bool shot : {true, false}) {
+        Battle b;
+        b.singleKindLevel("Bomber", 3);
+        b.begin();
+        b.run(2.05f);
+        ASSERT_EQ(b.bombers().size(), 1u);
+        auto* bomber = b.bombers()[0];
+        if (shot) {
+            auto& arrow = b.scene().createObject("Arrow_Normal");
+            arrow.setTag(game::kArrowTag);
+            bomber->onContact(arrow);
+            EXPECT_EQ(b.ui().EarnedXPPoints, 10);
+            EXPECT_EQ(b.towerHealth(), 1.0f);
+        } else {
+            ASSERT_TRUE(b.runUntil([&] { return b.gm().totalEnemy() == 2; }, 60.0f)) << "flies into the tower";
+            EXPECT_NEAR(b.towerHealth(), 0.7f, 1e-5f);
+            EXPECT_EQ(b.ui().EarnedXPPoints, 0);
+        }
+        EXPECT_EQ(b.ui().EarnCoins, game::GameUI::kCoinsPerKill);
+        EXPECT_EQ(b.gm().enemyNo(), 2) << "either ending releases the next enemy";
+        b.run(0.05f);
+        EXPECT_NE(b.scene().find("Fx_Explosion"), nullptr);
+    }
+}
+
+TEST(Marker, FollowsTheReleasedEnemyAsAFractionOfItsStartingDistance) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 3);
+    b.begin();
+    auto* marker = b.ui().EnemyOnMap[b.gm().firstSP()].get();
+    auto* slider = marker->gameObject().getComponent<eng::ui::Slider>();
+    EXPECT_FALSE(marker->HandleImage->gameObject().activeSelf()) << "no handle before the first release";
+    b.run(2.05f);
+    EXPECT_TRUE(marker->HandleImage->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+    EnemyManager& e = *b.enemies()[0];
+    const glm::vec3 tower = b.gm().EnemyTargetTrans[b.gm().firstSP()]->position();
+    const float start = glm::distance(b.gm().SpawnPoint[b.gm().firstSP()]->position(), tower);
+    b.run(3.0f);
+    EXPECT_NEAR(slider->value(), glm::distance(e.transform().position(), tower) / start, 0.01f);
+    EXPECT_LT(slider->value(), 0.95f);
+    e.die(false, false);
+    b.run(0.1f);
+    EXPECT_FALSE(marker->HandleImage->gameObject().activeSelf()) << "the handle goes with the enemy";
+}
