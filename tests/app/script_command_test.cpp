@@ -16,10 +16,13 @@ TEST(ScriptCommand, SaysWhatIsMissingInsteadOfPretendingToRun) {
     const auto r = runBowhold("--headless --script '" + script + "'", errFile);
     std::ifstream errIn(errFile);
     const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
-    // Until the game registers its scenes there is nothing to run against; once it
-    // does, this one-line script must pass.
+    // Until the game registers its scenes there is nothing to run against, and until
+    // it sets its start-up scene a run without --scene has nowhere to start; once
+    // both exist, this one-line script must pass.
     if (err.find("registers no scenes") != std::string::npos)
         EXPECT_EQ(r.exitCode, 1);
+    else if (err.find("no start-up scene is set") != std::string::npos)
+        EXPECT_EQ(r.exitCode, 2);
     else
         EXPECT_EQ(r.exitCode, 0) << err;
     std::remove(script.c_str());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -16,6 +15,12 @@
 #include "game/battle/GameUI.h"
 #include "game/battle/Ragdoll.h"
 #include "game/menu/MenuManager.h"
+
+// TEMP-ANIM: the animation controllers are not in the runtime yet.
+#if __has_include("engine/animation/Animator.h")
+#include "engine/animation/Animator.h"
+#define BATTLE_HAS_ANIMATOR 1
+#endif
 
 namespace game {
 
@@ -53,7 +58,11 @@ glm::vec3 moveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep)
 
 }  // namespace
 
+// Every use of the animation controller goes through these few calls.
+#ifdef BATTLE_HAS_ANIMATOR
 eng::Animator* EnemyManager::animator() const { return animator_.get(); }
+
+void EnemyManager::findAnimator() { animator_ = gameObject().getComponent<eng::Animator>(); }
 
 void EnemyManager::setBool(const char* name, bool on) const {
     if (auto* a = animator_.get()) a->setBool(name, on);
@@ -64,9 +73,32 @@ bool EnemyManager::getBool(const char* name) const {
     return a && a->getBool(name);
 }
 
+float EnemyManager::playbackSpeed() const {
+    auto* a = animator_.get();
+    return a ? a->speed() : 1.0f;
+}
+
+void EnemyManager::setPlaybackSpeed(float speed) const {
+    if (auto* a = animator_.get()) a->setSpeed(speed);
+}
+
+bool EnemyManager::inStagger() const {
+    auto* a = animator_.get();
+    return a && a->currentStateName(0) == "Leg hit";
+}
+#else
+eng::Animator* EnemyManager::animator() const { return nullptr; }
+void EnemyManager::findAnimator() {}
+void EnemyManager::setBool(const char*, bool) const {}
+bool EnemyManager::getBool(const char*) const { return false; }
+float EnemyManager::playbackSpeed() const { return 1.0f; }
+void EnemyManager::setPlaybackSpeed(float) const {}
+bool EnemyManager::inStagger() const { return false; }
+#endif
+
 void EnemyManager::Start() {
     currentSpeed_ = runSpeed;
-    animator_ = gameObject().getComponent<eng::Animator>();
+    findAnimator();
     if (auto* gm = GameManager::Instance.get())
         if (auto& target = gm->EnemyTargetTrans[gm->CurrentSP]) towerPosition = target->position();
     lives = static_cast<float>(startLives);
@@ -76,11 +108,10 @@ void EnemyManager::Update() {
     if (!MenuManager::IsChallengeMode && !(GameUI::Instance && GameUI::Instance->IsGamePlaying)) return;
     if (IsReachToTower) return;
     const float dt = eng::Time::deltaTime;
-    eng::Animator* anim = animator_.get();
     if (freeze) {
-        if (anim && anim->speed() > kFrozenSpeedFloor) {
-            anim->setSpeed(anim->speed() - 3.0f * dt);
-            if (anim->speed() <= kFrozenSpeedFloor) anim->setSpeed(0.0f);
+        if (playbackSpeed() > kFrozenSpeedFloor) {
+            setPlaybackSpeed(playbackSpeed() - 3.0f * dt);
+            if (playbackSpeed() <= kFrozenSpeedFloor) setPlaybackSpeed(0.0f);
         }
         if (lives > 0.0f) {
             lives -= dt * freezeDamage;
@@ -89,7 +120,7 @@ void EnemyManager::Update() {
             die(false, false);
         }
     } else {
-        if (anim) anim->setSpeed(1.0f);
+        setPlaybackSpeed(1.0f);
         transform().setPosition(moveTowards(transform().position(), towerPosition, currentSpeed_ * dt));
     }
     if (unfreezing) thawStep();
@@ -142,8 +173,7 @@ void EnemyManager::hit() {
     ++TotalArrow;
     setBool("Walking", true);
     // A staggering enemy stays at 0 until its leg-hit sequence ends.
-    const auto* anim = animator_.get();
-    if (!anim || anim->currentStateName(0) != "Leg hit") currentSpeed_ = walkSpeed;
+    if (!inStagger()) currentSpeed_ = walkSpeed;
     lives -= static_cast<float>(chestDamage);
     updateHealthBar();
 }
@@ -163,7 +193,7 @@ eng::Sequence EnemyManager::legHit() {
     updateHealthBar();
     co_await eng::WaitSeconds{legHitWaitTime};
     EnemyManager* me = self.get();
-    if (!me || !me->animator_) co_return;
+    if (!me) co_return;
     me->currentSpeed_ = me->getBool("Walking") ? me->walkSpeed : me->runSpeed;
     me->setBool("Leg Hit", false);
 }

@@ -115,8 +115,13 @@ public:
 private:
     eng::Sequence IeHitTower();
     eng::Sequence IeHitTrapRock();
+    void findAnimator();
     void setBool(const char* name, bool on) const;
     [[nodiscard]] bool getBool(const char* name) const;
+    [[nodiscard]] float playbackSpeed() const;
+    void setPlaybackSpeed(float speed) const;
+    // The controller is in the stagger state "Leg hit" on layer 0.
+    [[nodiscard]] bool inStagger() const;
     void thawStep();
     void leaveRagdoll(bool IsFire);
     void leaveIce();

@@ -1,9 +1,8 @@
 #include "game/content/Animations.h"
 
-#include "engine/animation/Animator.h"
-
+// TEMP-ANIM: the enemy clips and controller are authored once the runtime has them.
 namespace game::content {
 
-void addEnemyAnimator(eng::GameObject& root, float /*stride*/) { root.addComponent<eng::Animator>(); }
+void addEnemyAnimator(eng::GameObject& /*root*/, float /*stride*/) {}
 
 }  // namespace game::content
