@@ -268,7 +268,7 @@ void registerEffectTemplates() {
     TemplateRegistry::add({.name = std::string(fx::DeathPuff), .build = buildDeathPuff});
     TemplateRegistry::add({.name = std::string(fx::BomberRemains), .build = buildBomberRemains});
     // The bolt strikes the middle of the field, where the paths fan out.
-    TemplateRegistry::add({.name = std::string(fx::LightningStrike), .position = {0, 0, 22}, .build = buildLightning});
+    TemplateRegistry::add({.name = std::string(fx::LightningStrike), .position = {0, 0, 34}, .build = buildLightning});
     TemplateRegistry::add({.name = std::string(fx::TrapSpike), .build = [](auto& r) { buildDroppedTrap(r, 0); }});
     TemplateRegistry::add({.name = std::string(fx::TrapRock), .build = [](auto& r) { buildDroppedTrap(r, 1); }});
     TemplateRegistry::add({.name = std::string(fx::TrapBomb), .build = [](auto& r) { buildDroppedTrap(r, 2); }});

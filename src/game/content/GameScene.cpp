@@ -1,7 +1,7 @@
 // The "Game" scene: one day level on a meadow before a stone tower. Three
-// dirt paths fan out from the tower; each has a spawn point at its far end, an
-// approach point at the tower's foot, a camera station over the hero's
-// shoulder and a trap slot halfway along.
+// dirt paths fan out from the gate of the tower's wall; each has a spawn point
+// at its far end, an approach point at the gate, a camera station over the
+// hero's shoulder and a trap slot along the way.
 #include "game/content/GameScene.h"
 
 #include <array>
@@ -35,34 +35,87 @@ namespace {
 
 using namespace eng::meshes;
 
-// Yaw of each path, degrees: 0 runs straight out, 1 to the left, 2 to the right.
+// The field. The tower stands at the origin inside a low curved wall whose one
+// gate faces +z. The three paths fan out from the gate: 0 straight out, 1 to the
+// left, 2 to the right (yaw in degrees). Enemies come down a path and stop at
+// the gate, where the hero on the tower can still see them over the wall: the
+// tower's own foot is hidden from a camera on its top.
 constexpr std::array<float, 3> kPathYaw{0.0f, -38.0f, 38.0f};
-constexpr float kSpawnDistance = 42.0f;
-constexpr float kApproachDistance = 3.0f;
-constexpr float kTrapSlotDistance = 18.0f;
 constexpr float kTowerTop = 6.0f;
+constexpr float kWallRadius = 16.0f;
+constexpr float kWallHeight = 1.7f;
+constexpr glm::vec3 kGate{0.0f, 0.0f, kWallRadius};
+// Distances along a path, from the gate.
+constexpr float kSpawnDistance = 34.0f;
+constexpr float kApproachDistance = 2.0f;  // inside the gate's "Tower" volume
+constexpr float kTrapSlotDistance = 14.0f;
+// Where the hero stands on the platform (a little forward, so the camera behind
+// him sees the ground close to the wall).
+constexpr glm::vec3 kHeroSpot{0.0f, kTowerTop, 0.4f};
 
-glm::vec3 along(int path, float distance) {
+glm::vec3 pathDir(int path) {
     const float a = glm::radians(kPathYaw[path]);
-    return {std::sin(a) * distance, 0.0f, std::cos(a) * distance};
+    return {std::sin(a), 0.0f, std::cos(a)};
 }
-glm::vec3 rightOf(int path) {
-    const float a = glm::radians(kPathYaw[path]);
-    return {std::cos(a), 0.0f, -std::sin(a)};
+glm::vec3 along(int path, float distance) { return kGate + pathDir(path) * distance; }
+// The yaw from the hero to the middle of a path: where the camera and the hero face.
+float viewYaw(int path) {
+    const glm::vec3 mid = along(path, kSpawnDistance * 0.45f) - kHeroSpot;
+    return glm::degrees(std::atan2(mid.x, mid.z));
 }
+std::array<float, 3> viewYaws() { return {viewYaw(0), viewYaw(1), viewYaw(2)}; }
 
 void buildGround(eng::Scene& scene) {
     eng::GameObject& ground = scene.createObject("Ground");
-    auto& grass = addMesh(ground, plane({220, 220}, 1, rgb(0x6fa84a)));
+    auto& grass = addMesh(ground, plane({240, 240}, 1, rgb(0x6fa84a)));
     grass.setCastShadows(false);
-    addBox(ground, {220, 1, 220}, {0, -0.5f, 0});
+    addBox(ground, {240, 1, 240}, {0, -0.5f, 0});
+    const float length = kSpawnDistance + 6.0f;
     for (int p = 0; p < 3; ++p) {
-        eng::GameObject& path = child(ground, "Path" + std::to_string(p), along(p, 24.0f) + glm::vec3(0, 0.02f, 0),
-                                      {0, kPathYaw[p], 0});
-        auto& dirt = addMesh(path, faceted({part(box({3.2f, 0.02f, 44}), {}, rgb(0xb59566)),
-                                            part(box({4.2f, 0.01f, 44}), {0, -0.005f, 0}, rgb(0x8f9a4e))}));
+        eng::GameObject& path = child(ground, "Path" + std::to_string(p),
+                                      along(p, length * 0.5f - 1.0f) + glm::vec3(0, 0.02f, 0), {0, kPathYaw[p], 0});
+        auto& dirt = addMesh(path, faceted({part(box({3.2f, 0.02f, length}), {}, rgb(0xb59566)),
+                                            part(box({4.4f, 0.01f, length}), {0, -0.005f, 0}, rgb(0x8f9a4e))}));
         dirt.setCastShadows(false);
     }
+    // The trodden yard between the tower and the gate.
+    eng::GameObject& yard = child(ground, "Yard", {0, 0.015f, kWallRadius * 0.5f});
+    auto& earth = addMesh(yard, faceted({part(box({3.0f, 0.02f, kWallRadius}), {}, rgb(0xa88a5c))}));
+    earth.setCastShadows(false);
+}
+
+// The wall: stone segments along an arc round the tower, broken by the gate.
+void buildWall(eng::Scene& scene) {
+    eng::GameObject& wall = scene.createObject("Wall");
+    const float gateHalf = 8.0f;  // degrees of arc the gate takes either side
+    const float step = 8.0f;
+    std::vector<eng::MeshPart> parts;
+    for (float a = gateHalf; a < 78.0f; a += step) {
+        for (float side : {-1.0f, 1.0f}) {
+            const float mid = glm::radians(side * (a + step * 0.5f));
+            const glm::vec3 c{std::sin(mid) * kWallRadius, kWallHeight * 0.5f, std::cos(mid) * kWallRadius};
+            const float len = 2.0f * kWallRadius * std::sin(glm::radians(step * 0.5f)) + 0.1f;
+            const float yaw = glm::degrees(mid);
+            const glm::vec4 stone = rgb(static_cast<int>(a) % 16 ? 0x9a958b : 0x8e897f);
+            parts.push_back(part(box({len, kWallHeight, 0.9f}), c, stone, {0, yaw, 0}));
+            parts.push_back(part(box({len * 0.4f, 0.45f, 0.9f}), c + glm::vec3(0, kWallHeight * 0.5f + 0.22f, 0),
+                                 rgb(0xa39e94), {0, yaw, 0}));
+        }
+    }
+    // Gate pillars, a lintel and the closed doors.
+    for (float side : {-1.0f, 1.0f}) {
+        const float a = glm::radians(side * gateHalf);
+        const glm::vec3 c{std::sin(a) * kWallRadius, 1.3f, std::cos(a) * kWallRadius};
+        parts.push_back(part(box({1.1f, 2.6f, 1.1f}), c, rgb(0x8a857b)));
+        parts.push_back(part(cone(0.75f, 0.7f, 4), c + glm::vec3(0, 1.65f, 0), rgb(0x6d4a35), {0, 45, 0}));
+    }
+    const float gateWidth = 2.0f * kWallRadius * std::sin(glm::radians(gateHalf)) - 1.1f;
+    parts.push_back(part(box({gateWidth, 1.5f, 0.3f}), kGate + glm::vec3(0, 0.75f, 0), rgb(0x7a5532)));
+    for (int i = -2; i <= 2; ++i)
+        parts.push_back(part(box({0.12f, 1.5f, 0.36f}), kGate + glm::vec3(i * gateWidth / 5.0f, 0.75f, 0),
+                             rgb(0x5e3f25)));
+    parts.push_back(part(box({gateWidth, 0.16f, 0.4f}), kGate + glm::vec3(0, 1.1f, 0), rgb(0x4a3a2a)));
+    addMesh(wall, flatShaded(*merge(parts)));
 }
 
 void buildTower(eng::Scene& scene, GameManager& gm) {
@@ -80,15 +133,19 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
         parts.push_back(part(box({0.7f, 0.7f, 0.5f}), {std::sin(a) * 2.3f, kTowerTop + 0.35f, std::cos(a) * 2.3f},
                              rgb(0x9c988f), {0, 30.0f * i, 0}));
     }
-    // A banner on a pole.
-    parts.push_back(part(cylinder(0.05f, 3.0f, 5), {-1.6f, kTowerTop + 1.5f, -1.0f}, rgb(0x5a4030)));
-    parts.push_back(part(box({0.9f, 0.6f, 0.03f}), {-1.15f, kTowerTop + 2.6f, -1.0f}, rgb(0xc23b2e)));
+    // A banner on a pole at the back of the platform, behind the camera stations.
+    parts.push_back(part(cylinder(0.05f, 3.0f, 5), {-1.5f, kTowerTop + 1.5f, -1.9f}, rgb(0x5a4030)));
+    parts.push_back(part(box({0.03f, 0.6f, 0.9f}), {-1.5f, kTowerTop + 2.6f, -1.42f}, rgb(0xd8412f)));
     addMesh(tower, flatShaded(*merge(parts)));
-    // Reaching the tower: every approach point lies inside this volume.
-    addSphere(tower, kApproachDistance + 0.6f, {0, 0.5f, 0}, true);
+    addBox(tower, {4.8f, kTowerTop, 4.8f}, {0, kTowerTop * 0.5f, 0});
     gm.Tower = &tower;
 
-    // The collapse: rubble and dust, shown when the battle is lost.
+    // Reaching the tower: enemies stop at the gate, whose volume every approach
+    // point lies in, and hit the tower from there.
+    eng::GameObject& reach = child(tower, "Tower", kGate + glm::vec3(0, 1.5f, 1.4f));
+    addBox(reach, {7.0f, 3.0f, 2.8f}, {}, true);
+
+    // The collapse: rubble and a rising cloud of dust, shown when the battle is lost.
     eng::GameObject& ruin = scene.createObject("TowerPS");
     std::vector<eng::MeshPart> rubble;
     for (int i = 0; i < 16; ++i) {
@@ -101,14 +158,14 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
     eng::GameObject& dust = child(ruin, "dust", {0, 0.5f, 0}, {-90, 0, 0});
     eng::ParticleSettings s;
     s.emissionRate = 25.0f;
-    s.startLifetime = {2.0f, 3.0f};
-    s.startSpeed = {0.5f, 1.5f};
-    s.startSize = {1.0f, 2.0f};
+    s.startLifetime = {2.5f, 3.5f};
+    s.startSpeed = {2.0f, 3.5f};
+    s.startSize = {1.5f, 3.0f};
     s.startColorA = rgb(0xb0a690);
     s.startColorB = rgb(0x8a8070);
     s.colorOverLifeEnd = {1, 1, 1, 0};
     s.shapeRadius = 2.5f;
-    s.shapeAngle = 40.0f;
+    s.shapeAngle = 25.0f;
     dust.addComponent<eng::ParticleSystem>(s);
     ruin.setActive(false);
     gm.TowerPS = &ruin;
@@ -126,9 +183,13 @@ void buildPaths(eng::Scene& scene, GameManager& gm) {
         target.transform().setPosition(along(p, kApproachDistance));
         gm.EnemyTargetTrans[p] = &target.transform();
 
+        // Over the hero's right shoulder, looking down the path.
+        const float yaw = viewYaw(p);
+        const glm::vec3 forward{std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw))};
+        const glm::vec3 right{forward.z, 0, -forward.x};
         eng::GameObject& station = scene.createObject("CameraStation" + n);
-        station.transform().setPosition(along(p, -3.4f) + rightOf(p) * 0.9f + glm::vec3(0, kTowerTop + 2.4f, 0));
-        station.transform().setEulerAngles({12.0f, kPathYaw[p], 0});
+        station.transform().setPosition(kHeroSpot - forward * 3.2f + right * 1.3f + glm::vec3(0, 3.1f, 0));
+        station.transform().setEulerAngles({19.0f, yaw, 0});
         gm.MainCameraTrans[p] = &station.transform();
 
         eng::GameObject& slot = scene.createObject("TrapSlot" + n);
@@ -156,11 +217,12 @@ void buildPaths(eng::Scene& scene, GameManager& gm) {
         marker.setActive(false);
         gm.TrapParticle[p] = &marker;
     }
+    // The attack places in front of the gate, left and right of its middle.
     eng::GameObject& pos1 = scene.createObject("EnemyTowerPos1");
-    pos1.transform().setPosition({-1.1f, 0, 2.9f});
+    pos1.transform().setPosition(kGate + glm::vec3(-1.1f, 0, 2.3f));
     gm.EnemyTowerPos1 = &pos1.transform();
     eng::GameObject& pos2 = scene.createObject("EnemyTowerPos2");
-    pos2.transform().setPosition({1.1f, 0, 2.9f});
+    pos2.transform().setPosition(kGate + glm::vec3(1.1f, 0, 2.3f));
     gm.EnemyTowerPos2 = &pos2.transform();
 }
 
@@ -170,13 +232,14 @@ void buildScenery(eng::Scene& scene) {
     // and every battle shows the same meadow.
     std::minstd_rand rng(7);
     const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    const auto onPath = [](const glm::vec3& p) {
+    const auto clear = [](const glm::vec3& p) {
+        if (glm::length(p) < kWallRadius + 3.0f) return false;
         for (int i = 0; i < 3; ++i) {
-            const glm::vec3 d = along(i, 1.0f);
-            const float t = glm::dot(p, d);
-            if (t > -2.0f && t < kSpawnDistance + 4.0f && glm::length(p - d * t) < 4.5f) return true;
+            const glm::vec3 d = pathDir(i);
+            const float t = glm::dot(p - kGate, d);
+            if (t > -2.0f && t < kSpawnDistance + 6.0f && glm::length(p - kGate - d * t) < 4.5f) return false;
         }
-        return glm::length(p) < 8.0f;
+        return true;
     };
     const auto pine = eng::MeshCache::get("scenery/pine", [] {
         return faceted({part(cylinder(0.22f, 1.4f, 6), {0, 0.7f, 0}, rgb(0x6b4a2b)),
@@ -194,9 +257,9 @@ void buildScenery(eng::Scene& scene) {
                         part(sphere(0.5f, 5, 3), {0.7f, 0.2f, 0.3f}, rgb(0x77736c))});
     });
     int placed = 0;
-    for (int tries = 0; placed < 70 && tries < 400; ++tries) {
-        const glm::vec3 p{uniform(-70, 70), 0, uniform(-25, 75)};
-        if (onPath(p)) continue;
+    for (int tries = 0; placed < 80 && tries < 600; ++tries) {
+        const glm::vec3 p{uniform(-80, 80), 0, uniform(-25, 85)};
+        if (!clear(p)) continue;
         eng::GameObject& thing = child(scenery, "tree", p, {0, uniform(0, 360), 0});
         const float k = uniform(0.8f, 1.4f);
         thing.transform().setLocalScale(glm::vec3(k));
@@ -210,16 +273,6 @@ void buildScenery(eng::Scene& scene) {
         hill.transform().setLocalScale({uniform(22, 34), uniform(10, 16), uniform(14, 20)});
         auto& mesh = addMesh(hill, eng::MeshCache::get("scenery/hill", [] { return faceted({part(sphere(1.0f, 9, 6), {}, rgb(0x5f8f45))}); }));
         mesh.setCastShadows(false);
-    }
-    // A wooden fence along the front of the tower.
-    for (int i = -4; i <= 4; ++i) {
-        if (i == 0) continue;
-        eng::GameObject& post = child(scenery, "fence", {i * 1.6f, 0, -4.5f});
-        addMesh(post, eng::MeshCache::get("scenery/fence", [] {
-                    return faceted({part(box({0.15f, 1.0f, 0.15f}), {0, 0.5f, 0}, rgb(0x7a5a3a)),
-                                    part(box({1.6f, 0.12f, 0.08f}), {0.8f, 0.75f, 0}, rgb(0x8a6a48)),
-                                    part(box({1.6f, 0.12f, 0.08f}), {0.8f, 0.4f, 0}, rgb(0x8a6a48))});
-                }));
     }
 }
 
@@ -364,7 +417,9 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
 
 void buildGameScene(eng::Scene& scene) {
     eng::GameObject& sun = scene.createObject("Directional Light");
-    sun.transform().setEulerAngles({50, 150, 0});
+    // Low and from behind the tower's right shoulder: the enemies coming in are lit
+    // from the front and cast their shadows away from the camera.
+    sun.transform().setEulerAngles({42, 28, 0});
     auto& light = sun.addComponent<eng::Light>();
 
     eng::GameObject& cam = scene.createObject("Main Camera");
@@ -387,15 +442,17 @@ void buildGameScene(eng::Scene& scene) {
     auto& ui = uiGo.addComponent<GameUI>();
 
     buildGround(scene);
+    buildWall(scene);
     buildTower(scene, gm);
     buildPaths(scene, gm);
     for (int h = 0; h < kHeroCount; ++h) {
-        eng::GameObject& hero = buildHero(scene, h, kPathYaw);
-        hero.transform().setPosition({0, kTowerTop, 0});
+        eng::GameObject& hero = buildHero(scene, h, viewYaws());
+        hero.transform().setPosition(kHeroSpot);
         hero.setActive(false);
         gm.Players[h] = &hero;
         eng::GameObject& fallen = buildFallenHero(scene, h);
-        fallen.transform().setPosition({0.6f, 1.0f, 1.6f});
+        // Thrown from the falling tower into the yard, in sight of the camera.
+        fallen.transform().setPosition({1.2f, 0.0f, 9.5f});
         fallen.setActive(false);
         gm.PlayersRagdoll[h] = &fallen;
     }

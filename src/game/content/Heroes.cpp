@@ -48,11 +48,14 @@ eng::GameObject& buildHero(eng::Scene& scene, int hero, const std::array<float, 
     bones.foreArmL->transform().setLocalEulerAngles({0, 0, 0});
     bones.upperArmR->transform().setLocalEulerAngles({-70, 0, 35});
     bones.foreArmR->transform().setLocalEulerAngles({-80, 0, 0});
+    // The bow stands upright in the raised hand, whatever the arm's angle.
+    if (eng::Transform* bow = bones.handL->transform().find("item")) bow->setLocalEulerAngles({80, 0, 10});
 
     auto& archer = root.addComponent<PlayerManager>();
     archer.spine = &bones.spine->transform();
     archer.chest = &bones.chest->transform();
-    eng::GameObject& rest = child(*bones.handL, "idleArrow", {0, 0, 0.2f});
+    // The resting arrow lies along the shot, level with the ground.
+    eng::GameObject& rest = child(*bones.handL, "idleArrow", {0, -0.05f, 0.02f}, {80, 0, 10});
     addMesh(rest, faceted({part(eng::meshes::cylinder(0.012f, 0.8f, 4), {0, 0, 0}, rgb(0xb08a5a), {90, 0, 0}),
                            part(eng::meshes::cone(0.03f, 0.08f, 4), {0, 0, 0.42f}, rgb(0x9aa2aa), {90, 0, 0})}));
     archer.idleArrow = &rest;

@@ -142,7 +142,9 @@ HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look) {
                 switch (look.headgear) {
                     case Headgear::None: break;
                     case Headgear::Hood:
-                        parts.push_back(part(cone(0.19f * s, 0.36f * s, 8), {0, 0.25f * s, -0.02f}, look.accent));
+                        parts.push_back(part(sphere(r * 1.12f, 10, 6), {0, 0.15f * s, -0.02f}, look.accent));
+                        parts.push_back(part(cone(0.1f * s, 0.22f * s, 6), {0, 0.3f * s, -0.08f * s}, look.accent,
+                                             {-25, 0, 0}));
                         break;
                     case Headgear::Helmet:
                         parts.push_back(part(sphere(r * 1.12f, 10, 6), {0, 0.15f * s, 0}, rgb(0xa8b2bc)));
