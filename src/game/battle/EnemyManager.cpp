@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -15,12 +16,6 @@
 #include "game/battle/GameUI.h"
 #include "game/battle/Ragdoll.h"
 #include "game/menu/MenuManager.h"
-
-// TEMP-ANIM: the animation controllers are not in the runtime yet.
-#if __has_include("engine/animation/Animator.h")
-#include "engine/animation/Animator.h"
-#define BATTLE_HAS_ANIMATOR 1
-#endif
 
 namespace game {
 
@@ -59,7 +54,6 @@ glm::vec3 moveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep)
 }  // namespace
 
 // Every use of the animation controller goes through these few calls.
-#ifdef BATTLE_HAS_ANIMATOR
 eng::Animator* EnemyManager::animator() const { return animator_.get(); }
 
 void EnemyManager::findAnimator() { animator_ = gameObject().getComponent<eng::Animator>(); }
@@ -86,15 +80,6 @@ bool EnemyManager::inStagger() const {
     auto* a = animator_.get();
     return a && a->currentStateName(0) == "Leg hit";
 }
-#else
-eng::Animator* EnemyManager::animator() const { return nullptr; }
-void EnemyManager::findAnimator() {}
-void EnemyManager::setBool(const char*, bool) const {}
-bool EnemyManager::getBool(const char*) const { return false; }
-float EnemyManager::playbackSpeed() const { return 1.0f; }
-void EnemyManager::setPlaybackSpeed(float) const {}
-bool EnemyManager::inStagger() const { return false; }
-#endif
 
 void EnemyManager::Start() {
     currentSpeed_ = runSpeed;

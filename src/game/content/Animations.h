@@ -1,13 +1,29 @@
 #pragma once
 // Animation controllers and clips of the battle's rigs (Humanoid.h bone names).
+#include <memory>
+#include <string>
+
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/GameObject.h"
 
 namespace game::content {
 
+// How a walking enemy kind moves: its size and its two speeds set the length
+// of the run and walk cycles, so the feet keep up with the ground.
+struct EnemyGait {
+    float height = 1.0f;     // HumanoidLook::height
+    float runSpeed = 2.0f;   // units per second
+    float walkSpeed = 1.0f;  // units per second
+};
+
 // The controller every walking enemy has: bool parameters "Idle", "Walking",
-// "Leg Hit", "Headshot", "HitTower"; states "Run" (the start), "Walk",
-// "Leg hit" (the stagger), "Headshot", "Attack" and "Idle" on layer 0.
-// `stride` scales the run and walk cycles to the kind's speed.
-void addEnemyAnimator(eng::GameObject& root, float stride);
+// "Leg Hit", "Headshot", "HitTower"; on layer 0 the states "Run" (the start),
+// "Walk", "Leg hit" (the stagger), "Headshot", "Attack" (hitting the tower) and
+// "Idle". Built once per kind (`kind` names it) and shared.
+[[nodiscard]] std::shared_ptr<const eng::AnimatorController> enemyController(const std::string& kind,
+                                                                           const EnemyGait& gait);
+
+// Adds an Animator running the kind's controller to an enemy's root.
+void addEnemyAnimator(eng::GameObject& root, const std::string& kind, const EnemyGait& gait);
 
 }  // namespace game::content

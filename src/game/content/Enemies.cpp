@@ -102,7 +102,8 @@ void buildEnemy(eng::GameObject& root, const EnemyKind& kind) {
     fire.setActive(false);
     enemy.FirePE = &fire;
 
-    addEnemyAnimator(root, kind.runSpeed / 2.0f);
+    addEnemyAnimator(root, std::string(kind.name),
+                     {.height = kind.look.height, .runSpeed = kind.runSpeed, .walkSpeed = kind.walkSpeed});
 }
 
 void buildBody(eng::GameObject& root, const EnemyKind& kind) {

@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
-// TEMP-ANIM: the animation controllers are not in the runtime yet.
-#if __has_include("engine/animation/Animator.h")
 #include "engine/animation/Animator.h"
-#define BATTLE_HAS_ANIMATOR 1
-#endif
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/battle/BattleTags.h"
@@ -93,11 +89,7 @@ TEST(EnemyHits, ExperienceIsDividedByTheHitsThatDidNotKill) {
 }
 
 TEST(EnemyHits, AStaggerEndsInRunningOrInWalkingAfterAChestHit) {
-#ifdef BATTLE_HAS_ANIMATOR
     for (bool chestFirst : {false, true}) {
-#else
-    for (bool chestFirst : {false}) {
-#endif
         Released r;
         EnemyManager& e = r.enemy();
         e.lives = 100;
@@ -106,13 +98,10 @@ TEST(EnemyHits, AStaggerEndsInRunningOrInWalkingAfterAChestHit) {
         EXPECT_EQ(e.currentSpeed(), 0.0f);
         r.b.run(e.legHitWaitTime + 0.05f);
         EXPECT_EQ(e.currentSpeed(), chestFirst ? e.walkSpeed : e.runSpeed);
-#ifdef BATTLE_HAS_ANIMATOR
         EXPECT_FALSE(e.animator()->getBool("Leg Hit"));
-#endif
     }
 }
 
-#ifdef BATTLE_HAS_ANIMATOR
 TEST(EnemyHits, AChestHitWhileStaggeringKeepsTheEnemyStillThenWalking) {
     Released r;
     EnemyManager& e = r.enemy();
@@ -128,7 +117,6 @@ TEST(EnemyHits, AChestHitWhileStaggeringKeepsTheEnemyStillThenWalking) {
     r.b.run(e.legHitWaitTime);
     EXPECT_EQ(e.currentSpeed(), e.walkSpeed);
 }
-#endif
 
 TEST(EnemyFreeze, LivesDrainWhileFrozenAndTheEnemyWalksOnAfterTheThaw) {
     Released r;
@@ -141,9 +129,7 @@ TEST(EnemyFreeze, LivesDrainWhileFrozenAndTheEnemyWalksOnAfterTheThaw) {
     EXPECT_NEAR(e.lives, 8.0f, 0.05f);
     EXPECT_NEAR(e.healthBarFill->localScale().x, e.lives / e.startLives, 1e-4f);
     EXPECT_EQ(e.transform().position(), where);
-#ifdef BATTLE_HAS_ANIMATOR
     EXPECT_EQ(e.animator()->speed(), 0.0f) << "the animation slows to a halt";
-#endif
 
     e.unfreeze();
     r.b.run(0.9f);
