@@ -26,6 +26,7 @@ struct Options {
     bool json = false;
     std::string screenshotsDir;
     std::string outFile;
+    float settleSeconds = 0.75f;  // screenshot: game time before the picture
 };
 
 // Parses argv. Returns the options, or an exit code when parsing ended the run

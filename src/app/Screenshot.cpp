@@ -12,6 +12,7 @@ int runScreenshot(const Options& options) {
     config.size = {options.width, options.height};
     config.seed = options.seed;
     config.frameSeconds = options.fixedDt;
+    config.settleSeconds = options.settleSeconds;
     const eng::Image image = eng::captureScene(config);
     if (image.empty()) {
         std::cerr << "bowhold screenshot: nothing was drawn (see the log above)\n";

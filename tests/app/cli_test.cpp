@@ -27,6 +27,7 @@ TEST(CommandLine, MisuseExitsWithTwo) {
         "profile",
         "profile frobnicate",
         "screenshot --out x.png",
+        "screenshot --scene Game --out x.png --settle -1",
         "autoplay --level -3",
     };
     for (const char* args : cases) EXPECT_EQ(runBowhold(args).exitCode, 2) << "bowhold " << args;
