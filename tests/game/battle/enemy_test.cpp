@@ -2,6 +2,8 @@
 // scene; hits are called directly, as an arrow would call them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BattleFixture.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/MeshRenderer.h"
@@ -116,6 +118,31 @@ TEST(EnemyHits, AChestHitWhileStaggeringKeepsTheEnemyStillThenWalking) {
     EXPECT_EQ(e.transform().position(), where);
     r.b.run(e.legHitWaitTime);
     EXPECT_EQ(e.currentSpeed(), e.walkSpeed);
+}
+
+TEST(EnemyAnimation, EachReactionPlaysItsStateAndGoesBackToTheGait) {
+    const struct {
+        const char* what;
+        std::function<void(Released&)> act;
+        float seconds;
+        const char* state;
+    } cases[] = {
+        {"unhurt", [](Released&) {}, 0.3f, "Run"},
+        {"chest hit", [](Released& r) { r.enemy().hit(); }, 0.4f, "Walk"},
+        {"head hit, soon", [](Released& r) { hitPart(r.b, r.enemy(), 'h'); }, 0.1f, "Headshot"},
+        {"head hit, later", [](Released& r) { hitPart(r.b, r.enemy(), 'h'); }, 0.8f, "Run"},
+        {"chest then head", [](Released& r) { r.enemy().hit(); hitPart(r.b, r.enemy(), 'h'); }, 0.8f, "Walk"},
+        {"leg hit, over", [](Released& r) { hitPart(r.b, r.enemy(), 'l'); }, 2.6f, "Run"},
+        {"at the tower", [](Released& r) { r.enemy().onContact(*r.b.scene().find("Tower/Tower")); }, 0.4f, "Attack"},
+        {"battle over", [](Released& r) { r.b.gm().GameComplete(true); }, 0.5f, "Idle"},
+    };
+    for (const auto& c : cases) {
+        Released r;
+        r.enemy().lives = 100;
+        c.act(r);
+        r.b.run(c.seconds);
+        EXPECT_EQ(r.enemy().animator()->currentStateName(0), c.state) << c.what;
+    }
 }
 
 TEST(EnemyFreeze, LivesDrainWhileFrozenAndTheEnemyWalksOnAfterTheThaw) {
