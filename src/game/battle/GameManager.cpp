@@ -232,20 +232,20 @@ void GameManager::SetPlayerArrow(int arrowNo, const glm::vec4& arrowColor) {
 void GameManager::StrikeArrowFire() { StartSequence(IeShowStrikeEffect()); }
 
 eng::Sequence GameManager::IeShowStrikeEffect() {
+    static constexpr glm::vec4 kYellow{1.0f, 0.92f, 0.016f, 1.0f};
+    static constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
     if (!LightingStrike.empty()) scene().instantiate(LightingStrike);
     if (MainCam) eng::Tween::shakeRotation(*MainCam, 0.5f, 10.0f, 10, 90.0f, true);
-    eng::Ref<eng::Light> sun = light;
+    const eng::Ref<eng::Light> sun = light;
     if (!sun) co_return;
     const float intensity = sun->intensity();
-    const auto getColor = [](eng::Light& l) { return l.color(); };
-    const auto setColor = [](eng::Light& l, glm::vec4 c) { l.setColor(c); };
-    const auto getIntensity = [](eng::Light& l) { return l.intensity(); };
-    const auto setIntensity = [](eng::Light& l, float v) { l.setIntensity(v); };
-    eng::Tween::tweenColor<eng::Light>(sun, getColor, setColor, {1.0f, 0.92f, 0.016f, 1.0f}, 0.5f);
-    eng::Tween::tweenFloat<eng::Light>(sun, getIntensity, setIntensity, 10.0f, 0.5f);
+    eng::Tween::color(*sun, kYellow, 0.5f);
+    eng::Tween::intensity(*sun, 10.0f, 0.5f);
     co_await eng::WaitSeconds{0.5f};
-    eng::Tween::tweenColor<eng::Light>(sun, getColor, setColor, {1.0f, 1.0f, 1.0f, 1.0f}, 0.5f);
-    eng::Tween::tweenFloat<eng::Light>(sun, getIntensity, setIntensity, intensity, 0.5f);
+    // The scene may have gone on without its light in the meantime.
+    if (!sun) co_return;
+    eng::Tween::color(*sun, kWhite, 0.5f);
+    eng::Tween::intensity(*sun, intensity, 0.5f);
 }
 
 void GameManager::ActivePlayer() { setActive(Players[CurrentPlayer], true); }
