@@ -306,3 +306,35 @@ TEST(Marker, FollowsTheReleasedEnemyAsAFractionOfItsStartingDistance) {
     b.run(1.0f);
     EXPECT_TRUE(other->HandleImage->gameObject().activeSelf()) << "the second path's marker takes the next one";
 }
+
+// The traps as the scene lays them: an enemy walking down its path runs into them.
+TEST(EnemyTraps, LaidAndDroppedTrapsStopTheEnemiesThatWalkIntoThem) {
+    const struct {
+        const char* what;
+        int laid;     // trap laid on the first path before the battle, or -1
+        int dropped;  // trap dropped from the bar once the battle runs, or -1
+    } cases[] = {{"rolling rock", 1, -1}, {"bomb", 2, -1}, {"spikes", -1, 0}, {"dropped bomb", -1, 2}};
+    for (const auto& c : cases) {
+        Battle b;
+        b.singleKindLevel("Enemy_Brute", 3);  // slow and tough: only the trap kills it
+        b.gm().playerData.weapon.Traps = {1, 1, 1};
+        b.gm().playerData.ExperienceLevel = 5;
+        b.begin();
+        if (c.laid >= 0) b.gm().PlaceTrap(c.laid);
+        b.gm().BtnPlayGame();
+        b.run(2.1f);
+        ASSERT_EQ(b.alive(), 1) << c.what;
+        if (c.dropped >= 0) b.gm().TrapSetActive(c.dropped);
+        const eng::Ref<EnemyManager> first = b.enemies()[0];
+        ASSERT_TRUE(b.runUntil([&] { return !first; }, 30.0f)) << c.what << " kills the enemy on its way";
+        EXPECT_EQ(b.towerHealth(), 1.0f) << c.what << ": it never reached the tower";
+        EXPECT_EQ(b.gm().totalEnemy(), 2) << c.what;
+        EXPECT_EQ(b.gm().enemyNo(), 2) << c.what << ": its death releases the next";
+        if (c.laid == 1) {
+            EXPECT_FALSE(b.gm().TrapRock[b.gm().firstSP()]->activeSelf()) << "the rock is used up";
+        }
+        if (c.laid == 2) {
+            EXPECT_FALSE(b.gm().TrapBomb[b.gm().firstSP()]->activeSelf()) << "the bomb is used up";
+        }
+    }
+}
