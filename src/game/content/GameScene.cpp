@@ -145,27 +145,32 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
     eng::GameObject& reach = child(tower, "Tower", kGate + glm::vec3(0, 1.5f, 1.4f));
     addBox(reach, {7.0f, 3.0f, 2.8f}, {}, true);
 
-    // The collapse: rubble and a rising cloud of dust, shown when the battle is lost.
+    // The collapse, shown when the battle is lost: a heap where the tower stood,
+    // stones thrown into the yard toward the gate, where the camera sees them,
+    // and dust rising over it all.
     eng::GameObject& ruin = scene.createObject("TowerPS");
     std::vector<eng::MeshPart> rubble;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 30; ++i) {
         const float a = glm::radians(47.0f * i);
-        const float r = 0.4f + 0.15f * (i % 5);
-        rubble.push_back(part(box({0.9f, 0.6f, 0.7f}), {std::sin(a) * r * 2.2f, 0.3f + 0.25f * (i % 3), std::cos(a) * r * 2.2f},
+        const float r = i < 12 ? 0.4f + 0.15f * (i % 5) : 1.0f + 0.35f * (i % 7);
+        const float forward = i < 12 ? 0.0f : 2.0f + 0.45f * (i - 12);
+        const float size = i < 12 ? 1.0f : 0.5f + 0.08f * (i % 4);
+        rubble.push_back(part(box(glm::vec3(0.9f, 0.6f, 0.7f) * size),
+                              {std::sin(a) * r * 2.2f, size * (0.3f + 0.25f * (i % 3)), std::cos(a) * r + forward},
                               rgb(i % 2 ? 0x9c988f : 0x7f7b73), {20.0f * i, 33.0f * i, 10.0f * i}));
     }
     addMesh(ruin, flatShaded(*merge(rubble)));
-    eng::GameObject& dust = child(ruin, "dust", {0, 0.5f, 0}, {-90, 0, 0});
+    eng::GameObject& dust = child(ruin, "dust", {0, 0.5f, 5.0f}, {-90, 0, 0});
     eng::ParticleSettings s;
-    s.emissionRate = 25.0f;
+    s.emissionRate = 30.0f;
     s.startLifetime = {2.5f, 3.5f};
-    s.startSpeed = {2.0f, 3.5f};
+    s.startSpeed = {1.0f, 2.5f};
     s.startSize = {1.5f, 3.0f};
     s.startColorA = rgb(0xb0a690);
     s.startColorB = rgb(0x8a8070);
     s.colorOverLifeEnd = {1, 1, 1, 0};
-    s.shapeRadius = 2.5f;
-    s.shapeAngle = 25.0f;
+    s.shapeRadius = 4.0f;
+    s.shapeAngle = 35.0f;
     dust.addComponent<eng::ParticleSystem>(s);
     ruin.setActive(false);
     gm.TowerPS = &ruin;
@@ -407,8 +412,8 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
     eng::GameObject& over = panel(canvasGo, "GameOverScreen");
     over.addComponent<eng::ui::Image>(glm::vec4(0, 0, 0, 0.55f));
     ui.tGOTitle = &label(over, "tGOTitle", "", {0.5f, 0.5f}, {0, 180}, {1000, 140}, 110, rgb(0xffd84a));
-    button(over, "winBtn", "Next day", {0.5f, 0.5f}, {0, -60}, {360, 120}, rgb(0x3aa84a), "next").gameObject().setActive(false);
-    button(over, "loseBtn", "Try again", {0.5f, 0.5f}, {0, -60}, {360, 120}, rgb(0xd9623d), "restart")
+    button(over, "winBtn", "Next day", {0.5f, 0.5f}, {0, -60}, {360, 120}, rgb(0x3aa84a)).gameObject().setActive(false);
+    button(over, "loseBtn", "Try again", {0.5f, 0.5f}, {0, -60}, {360, 120}, rgb(0xd9623d))
         .gameObject()
         .setActive(false);
     over.setActive(false);
