@@ -25,8 +25,9 @@ TEST(BattlePaths, DrawTableAtItsBoundaries) {
 TEST(BattleRelease, FirstEnemyTwoSecondsAfterTheStartAtTheFirstPath) {
     Battle b;
     b.singleKindLevel("Enemy_Grunt", 3);
+    b.gm().playerData.weapon.Traps = {4, 0, 0};  // spikes cannot be laid on a path
     b.begin();
-    EXPECT_TRUE(b.ui().IsGamePlaying) << "without traps the battle starts at once";
+    EXPECT_TRUE(b.ui().IsGamePlaying) << "without rock or bomb traps the battle starts at once";
     EXPECT_FALSE(b.shows("BeforeGameScreen"));
     EXPECT_EQ(b.ui().tLeftEnemy->text(), "3");
     b.run(1.9f);
