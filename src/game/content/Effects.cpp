@@ -62,21 +62,22 @@ eng::ParticleSystem& particles(eng::GameObject& go, const eng::ParticleSettings&
 // A one-off burst: `count` particles at once, no further emission.
 eng::ParticleSettings burst(int count, const glm::vec4& a, const glm::vec4& b, float speed, float size,
                             float life) {
-    eng::ParticleSettings s;
-    s.duration = 0.1f;
-    s.looping = false;
-    s.emissionRate = count / s.duration;
-    s.maxParticles = count;
-    s.startLifetime = {life * 0.6f, life};
-    s.startSpeed = {speed * 0.5f, speed};
-    s.startSize = {size * 0.6f, size};
-    s.startColorA = a;
-    s.startColorB = b;
-    s.colorOverLifeEnd = {1, 1, 1, 0};
-    s.shape = eng::ParticleShape::Sphere;
-    s.shapeRadius = 0.2f;
-    s.space = eng::SimulationSpace::World;
-    return s;
+    constexpr float kSeconds = 0.1f;
+    return eng::ParticleSettings{
+        .duration = kSeconds,
+        .looping = false,
+        .emissionRate = count / kSeconds,
+        .maxParticles = count,
+        .startLifetime = {life * 0.6f, life},
+        .startSpeed = {speed * 0.5f, speed},
+        .startSize = {size * 0.6f, size},
+        .startColorA = a,
+        .startColorB = b,
+        .colorOverLifeEnd = {1, 1, 1, 0},
+        .shape = eng::ParticleShape::Sphere,
+        .shapeRadius = 0.2f,
+        .space = eng::SimulationSpace::World,
+    };
 }
 
 void buildRockImpact(eng::GameObject& root) {
@@ -200,34 +201,36 @@ void buildDroppedTrap(eng::GameObject& root, int kind) {
 }  // namespace
 
 void addFireEffect(eng::GameObject& go, float radius) {
-    eng::ParticleSettings s;
-    s.emissionRate = 40.0f;
-    s.startLifetime = {0.4f, 0.8f};
-    s.startSpeed = {0.8f, 1.6f};
-    s.startSize = {0.25f, 0.45f};
-    s.startColorA = rgb(0xffc93c);
-    s.startColorB = rgb(0xff4d1a);
-    s.colorOverLifeEnd = {0.4f, 0.1f, 0.05f, 0.0f};
-    s.sizeOverLifeEnd = 0.3f;
-    s.shapeRadius = radius;
-    s.shapeAngle = 10.0f;
-    s.blend = eng::ParticleBlend::Additive;
-    s.space = eng::SimulationSpace::World;
+    const eng::ParticleSettings s{
+        .emissionRate = 40.0f,
+        .startLifetime = {0.4f, 0.8f},
+        .startSpeed = {0.8f, 1.6f},
+        .startSize = {0.25f, 0.45f},
+        .startColorA = rgb(0xffc93c),
+        .startColorB = rgb(0xff4d1a),
+        .colorOverLifeEnd = {0.4f, 0.1f, 0.05f, 0.0f},
+        .sizeOverLifeEnd = 0.3f,
+        .shapeAngle = 10.0f,
+        .shapeRadius = radius,
+        .space = eng::SimulationSpace::World,
+        .blend = eng::ParticleBlend::Additive,
+    };
     eng::GameObject& flames = child(go, "flames", {}, {-90, 0, 0});
     particles(flames, s);
 }
 
 void addSparkEffect(eng::GameObject& go) {
-    eng::ParticleSettings s;
-    s.emissionRate = 30.0f;
-    s.startLifetime = {0.15f, 0.3f};
-    s.startSpeed = {1.0f, 2.0f};
-    s.startSize = {0.05f, 0.1f};
-    s.startColorA = rgb(0xfff3a0);
-    s.startColorB = rgb(0xff9a2e);
-    s.shapeRadius = 0.02f;
-    s.shapeAngle = 50.0f;
-    s.blend = eng::ParticleBlend::Additive;
+    const eng::ParticleSettings s{
+        .emissionRate = 30.0f,
+        .startLifetime = {0.15f, 0.3f},
+        .startSpeed = {1.0f, 2.0f},
+        .startSize = {0.05f, 0.1f},
+        .startColorA = rgb(0xfff3a0),
+        .startColorB = rgb(0xff9a2e),
+        .shapeAngle = 50.0f,
+        .shapeRadius = 0.02f,
+        .blend = eng::ParticleBlend::Additive,
+    };
     eng::GameObject& sparks = child(go, "sparks", {}, {-90, 0, 0});
     particles(sparks, s);
 }

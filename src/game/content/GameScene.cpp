@@ -161,16 +161,17 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
     }
     addMesh(ruin, flatShaded(*merge(rubble)));
     eng::GameObject& dust = child(ruin, "dust", {0, 0.5f, 5.0f}, {-90, 0, 0});
-    eng::ParticleSettings s;
-    s.emissionRate = 30.0f;
-    s.startLifetime = {2.5f, 3.5f};
-    s.startSpeed = {1.0f, 2.5f};
-    s.startSize = {1.5f, 3.0f};
-    s.startColorA = rgb(0xb0a690);
-    s.startColorB = rgb(0x8a8070);
-    s.colorOverLifeEnd = {1, 1, 1, 0};
-    s.shapeRadius = 4.0f;
-    s.shapeAngle = 35.0f;
+    const eng::ParticleSettings s{
+        .emissionRate = 30.0f,
+        .startLifetime = {2.5f, 3.5f},
+        .startSpeed = {1.0f, 2.5f},
+        .startSize = {1.5f, 3.0f},
+        .startColorA = rgb(0xb0a690),
+        .startColorB = rgb(0x8a8070),
+        .colorOverLifeEnd = {1, 1, 1, 0},
+        .shapeAngle = 35.0f,
+        .shapeRadius = 4.0f,
+    };
     dust.addComponent<eng::ParticleSystem>(s);
     ruin.setActive(false);
     gm.TowerPS = &ruin;
@@ -207,17 +208,18 @@ void buildPaths(eng::Scene& scene, GameManager& gm) {
         ring.material().setEmissive({0.6f, 0.5f, 0.1f});
         ring.setCastShadows(false);
         eng::GameObject& glow = child(marker, "glow", {}, {-90, 0, 0});
-        eng::ParticleSettings s;
-        s.emissionRate = 18.0f;
-        s.startLifetime = {0.8f, 1.4f};
-        s.startSpeed = {0.6f, 1.2f};
-        s.startSize = {0.15f, 0.3f};
-        s.startColorA = rgb(0xfff3a0);
-        s.startColorB = rgb(0xffc640);
-        s.colorOverLifeEnd = {1, 1, 1, 0};
-        s.shapeRadius = 1.2f;
-        s.shapeAngle = 5.0f;
-        s.blend = eng::ParticleBlend::Additive;
+        const eng::ParticleSettings s{
+            .emissionRate = 18.0f,
+            .startLifetime = {0.8f, 1.4f},
+            .startSpeed = {0.6f, 1.2f},
+            .startSize = {0.15f, 0.3f},
+            .startColorA = rgb(0xfff3a0),
+            .startColorB = rgb(0xffc640),
+            .colorOverLifeEnd = {1, 1, 1, 0},
+            .shapeAngle = 5.0f,
+            .shapeRadius = 1.2f,
+            .blend = eng::ParticleBlend::Additive,
+        };
         glow.addComponent<eng::ParticleSystem>(s);
         marker.setActive(false);
         gm.TrapParticle[p] = &marker;
