@@ -25,7 +25,7 @@ HumanoidLook heroLook(int hero) {
         case 2:
             return {.skin = rgb(0xe6c7a6), .shirt = rgb(0x5b3a8c), .pants = rgb(0x2c2440), .boots = rgb(0x1f1a2a),
                     .accent = rgb(0xd8c27a), .height = 1.08f, .bulk = 0.95f, .headgear = Headgear::Crown,
-                    .leftHand = HandItem::Bow, .cape = true, .eyes = rgb(0x3a5a9a)};
+                    .leftHand = HandItem::Bow, .cape = true, .eyes = rgb(0x3a5a9a), .hair = rgb(0xd6dbe0)};
         default:
             return {.skin = rgb(0xd9a77e), .shirt = rgb(0x7a5230), .pants = rgb(0x4a3a28), .boots = rgb(0x2e2016),
                     .accent = rgb(0x3f7a3a), .height = 1.0f, .bulk = 1.2f, .headgear = Headgear::Hood,

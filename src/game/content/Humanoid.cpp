@@ -121,7 +121,7 @@ HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look) {
                 }
                 if (look.cape)
                     parts.push_back(part(box({0.46f * w, 0.85f * s, 0.03f}), {0, -0.12f * s, -0.16f * w},
-                                         look.accent, {-6, 0, 0}));
+                                         shade(look.shirt, 0.7f), {-6, 0, 0}));
                 return eng::meshes::flatShaded(*eng::meshes::merge(parts));
             }));
 
@@ -139,6 +139,10 @@ HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look) {
                 if (look.beard)
                     parts.push_back(part(cone(0.11f * s, 0.2f * s, 6), {0, 0.0f, 0.08f * s}, look.accent,
                                          {180, 0, 0}));
+                if (look.hair.w > 0.0f) {
+                    parts.push_back(part(sphere(r * 1.06f, 10, 6), {0, 0.15f * s, -0.03f}, look.hair));
+                    parts.push_back(part(box({0.27f * s, 0.2f * s, 0.08f}), {0, 0.05f * s, -0.11f * s}, look.hair));
+                }
                 switch (look.headgear) {
                     case Headgear::None: break;
                     case Headgear::Hood:

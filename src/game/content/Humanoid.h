@@ -32,6 +32,7 @@ struct HumanoidLook {
     bool cape = false;
     bool armour = false;  // plates on shoulders and chest
     glm::vec4 eyes{0.1f, 0.1f, 0.1f, 1.0f};
+    glm::vec4 hair{0.0f};  // a cap of hair under any headgear; alpha 0 for none
 };
 
 struct HumanoidBones {
