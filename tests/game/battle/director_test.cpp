@@ -244,3 +244,22 @@ TEST(BattleStrike, TheFlashTurnsTheLightYellowAndBrightThenBackWithABoltAndAShak
     EXPECT_NEAR(sun.intensity(), before, 1e-3f);
     EXPECT_EQ(sun.color(), glm::vec4(1.0f));
 }
+
+TEST(BattleDeterminism, TheSameSeedPlaysTheSameBattle) {
+    // What a battle looks like after a while: the paths, the order of the kinds,
+    // where every enemy stands and how much of the tower is left.
+    const auto play = [](std::uint64_t seed) {
+        Battle b(seed);
+        game::MenuManager::SelectedLevel = 11;  // several kinds, shuffled
+        b.begin();
+        b.run(25.0f);
+        std::vector<float> trace{float(b.gm().firstSP()), float(b.gm().secondSP()), b.towerHealth()};
+        for (const auto& kind : b.gm().levelEnemies()) trace.push_back(float(std::hash<std::string>{}(kind) % 1000));
+        for (auto* e : b.enemies())
+            for (int i = 0; i < 3; ++i) trace.push_back(e->transform().position()[i]);
+        return trace;
+    };
+    const auto first = play(42);
+    EXPECT_GT(first.size(), 10u);
+    EXPECT_EQ(play(42), first);
+}
