@@ -15,6 +15,10 @@ void GameUI::Awake() {
     MenuManager::CurrentScene = 2;
 }
 
+void GameUI::ArrowFire() {
+    if (auto* gm = GameManager::Instance.get()) ++gm->playerData.ArrowFire;
+}
+
 void GameUI::OnDestroy() {
     if (Instance.get() == this) Instance.reset();
 }

@@ -59,6 +59,8 @@ public:
     // Takes `HitValue` of the tower's full health (1 is whole) while the battle is
     // played; an empty tower loses the battle.
     void HitTower(float HitValue);
+    // Shot bookkeeping, once per arrow the archer fires in day mode.
+    void ArrowFire();
     // The results, started by the battle director when the battle ends.
     eng::Sequence IeGameComplete(bool IsWin);
 };

@@ -1,21 +1,211 @@
 #include "game/battle/PlayerManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/GameUI.h"
+#include "game/battle/SoundSetting.h"
+#include "game/challenge/ChallengeManager.h"
+#include "game/menu/MenuManager.h"
 
 namespace game {
 
+namespace {
+
+// The prediction probe looks for what an arrow would stick in; trigger volumes
+// (the tower's reach, fire, blasts) stop no arrow, so they end no line either.
+constexpr bool kProbeTriggers = false;
+
+}  // namespace
+
+void PlayerManager::Start() {
+    if (lineRenderer) defaultLineColor = lineRenderer->material().color();
+    if (bow) bowAnimator = bow->getComponent<eng::Animator>();
+    canAim = true;
+    canFire = true;
+}
+
+bool PlayerManager::gateOpen() const {
+    if (MenuManager::IsChallengeMode) return ChallengeManager::Instance && ChallengeManager::Instance->IsCanShoot;
+    return GameManager::Instance && GameManager::Instance->IsCanShoot;
+}
+
+bool PlayerManager::reloading() const {
+    const eng::Animator* a = animator.get();
+    return a && a->currentStateName(0) == kReloadingState;
+}
+
+void PlayerManager::setAiming(bool on) const {
+    if (auto* a = bowAnimator.get()) a->setBool("Aiming", on);
+    if (auto* a = animator.get()) a->setBool("Aiming", on);
+}
+
+bool PlayerManager::IsPointerOverUIObject() const {
+    const auto* events = scene().findSystem<eng::ui::EventSystem>();
+    return events && !events->raycastAll(eng::Input::pointerPosition()).empty();
+}
+
+glm::vec3 PlayerManager::launchPoint() const {
+    return idleArrow ? idleArrow->transform().position() : transform().position();
+}
+
+glm::vec3 PlayerManager::launchVelocity() const {
+    const glm::vec3 right = arrowPointer ? arrowPointer->transform().right() : transform().right();
+    return right * shootingForce;
+}
+
+void PlayerManager::Update() {
+    if (!gateOpen()) return;
+
+    if (arrowPointer && spine) {
+        const float spineRoll = spine->eulerAngles().z;
+        arrowPointer->transform().setEulerAngles({0.0f, Yangle[CurrentAngle], -2.0f * spineRoll});
+    }
+
+    if (eng::Input::pointerDown()) {
+        if (IsPointerOverUIObject()) return;
+        IsTouchDown = true;
+        mouseStart = eng::Input::pointerPosition().y;
+        if (eng::Input::touchCount() > 0 && eng::Input::touch(0).began) {
+            const auto* events = scene().findSystem<eng::ui::EventSystem>();
+            if (events && events->isPointerOverUi(eng::Input::touch(0).fingerId)) canAim = false;
+        }
+    }
+
+    const bool inReload = reloading();
+    if (eng::Input::pointerHeld() && IsTouchDown && !inReload && canAim) {
+        setAiming(true);
+        const glm::vec3 start =
+            idleArrow ? launchPoint() + idleArrow->transform().right() * -0.3f : launchPoint();
+        ShowArrowPrediction(start, launchVelocity(), scene().system<eng::PhysicsWorld>().gravity());
+        if (!readyToShoot) {
+            if (playerSoundOn())
+                if (auto* pull = bowPullAudio.get()) pull->play();
+            readyToShoot = true;
+        }
+    }
+
+    if (idleArrow) {
+        bool shown = true;
+        if (inReload) {
+            const float t = animator->normalizedTime(0);
+            shown = t - std::floor(t) >= 0.5f;
+        }
+        idleArrow->setActive(shown);
+    }
+}
+
+void PlayerManager::bend(eng::Transform& bone, glm::quat& rest, glm::quat& bent) {
+    const glm::quat now = bone.localRotation();
+    // Animation rewrote the bone this frame unless it still holds our last bend.
+    if (now != bent) rest = now;
+    bone.setLocalRotation(rest);
+    bone.rotate({0.0f, zRotation / -5.0f, zRotation * 0.5f});
+    bent = bone.localRotation();
+}
+
+void PlayerManager::LateUpdate() {
+    const bool run = MenuManager::IsChallengeMode ? gateOpen() : (gateOpen() || IsTouchDown);
+    if (!run) return;
+
+    if (canAim) {
+        if (eng::Input::pointerHeld()) {
+            zRotation = std::clamp((eng::Input::pointerPosition().y - mouseStart) * (sensitivity / 10.0f),
+                                   -minAimRotation, maxAimRotation);
+        } else if (std::trunc(zRotation) != 0.0f) {
+            zRotation += zRotation > 0.0f ? -1.0f : 1.0f;
+        }
+        if (spine) bend(*spine, spineRest_, spineBent_);
+        if (chest) bend(*chest, chestRest_, chestBent_);
+    }
+
+    if (eng::Input::pointerUp() && IsTouchDown) {
+        IsTouchDown = false;
+        predictionLineSteps = 0;
+        if (auto* line = lineRenderer.get()) line->setPositionCount(0);
+        if (!reloading() && canAim) {
+            if (canFire) fire();
+            setAiming(false);
+        }
+        canAim = true;
+    }
+}
+
+void PlayerManager::fire() {
+    // The copy faces away from the tower; it turns to its velocity on its first frame.
+    eng::GameObject* shot =
+        arrow.empty() ? nullptr
+                      : scene().instantiate(arrow, launchPoint(), eng::quatFromEuler({0.0f, 180.0f, 0.0f}));
+    if (shot)
+        if (auto* body = shot->getComponent<eng::RigidBody>()) body->setVelocity(launchVelocity());
+    lastArrow_ = shot;
+    readyToShoot = false;
+    if (playerSoundOn())
+        if (auto* sound = bowShootAudio.get()) sound->play();
+    StartSequence(ArrowFired());
+}
+
+eng::Sequence PlayerManager::ArrowFired() {
+    if (MenuManager::IsChallengeMode) {
+        if (auto* director = ChallengeManager::Instance.get()) director->ArrowFire();
+    } else if (auto* screens = GameUI::Instance.get()) {
+        screens->ArrowFire();
+    }
+    canFire = false;
+    co_await eng::WaitSeconds{kCoolDownSeconds};
+    canFire = true;
+}
+
+void PlayerManager::ShowArrowPrediction(const glm::vec3& initialPosition, const glm::vec3& initialVelocity,
+                                        const glm::vec3& gravity) {
+    const float speed = glm::length(initialVelocity);
+    if (!(speed > 0.0f)) return;
+    // One world unit per step at the start of the flight.
+    const float dt = 1.0f / speed;
+    auto& physics = scene().system<eng::PhysicsWorld>();
+
+    // One pass that both counts and keeps the points: the second pass of the
+    // simple form would compute the very same values.
+    static thread_local std::vector<glm::vec3> points;
+    points.clear();
+    glm::vec3 p = initialPosition;
+    glm::vec3 v = initialVelocity;
+    while (true) {
+        points.push_back(p);
+        if (physics.checkSphere(p, kPredictionProbeRadius, eng::kAllLayers, kProbeTriggers)) break;
+        v += gravity * dt;
+        p += v * dt;
+        if (static_cast<int>(points.size()) >= kMaxPredictionPoints) break;
+    }
+    predictionLineSteps = static_cast<int>(points.size());
+    if (auto* line = lineRenderer.get()) {
+        line->setPositions(points);
+        line->setEndColor({1.0f, 1.0f, 1.0f, 0.0f});
+    }
+}
+
 void PlayerManager::SetArrow(int ArrowNo, const glm::vec4& arrowColor) {
     if (ArrowNo < 0 || ArrowNo >= static_cast<int>(AllArrows.size())) return;
-    arrow = AllArrows[ArrowNo];
-    if (lineRenderer) lineRenderer->material().setColor(arrowColor);
+    arrow = AllArrows[static_cast<std::size_t>(ArrowNo)];
+    if (auto* line = lineRenderer.get()) line->material().setColor(arrowColor);
 }
 
 void PlayerManager::SetPlayerAngle() {
-    const int path = GameManager::Instance ? std::clamp(GameManager::Instance->CurrentSP, 0, 2) : 0;
-    transform().setEulerAngles({0.0f, PYangle[path], 0.0f});
+    int path = 0;
+    if (!MenuManager::IsChallengeMode && GameManager::Instance)
+        path = std::clamp(GameManager::Instance->CurrentSP, 0, 2);
+    transform().setEulerAngles({0.0f, PYangle[static_cast<std::size_t>(path)], 0.0f});
     CurrentAngle = path;
 }
 

@@ -1,38 +1,110 @@
 #pragma once
-// PlayerManager: the archer on a hero model. The battle director turns it
-// toward the spawn path in play and hands it the arrow kind to shoot.
+// PlayerManager: the archer on a hero model, in the "Game" and "Challenge" scenes.
+//
+// It turns the primary pointer's vertical drag into a bend of the spine and
+// chest, shows the prediction line while the player holds, and on release
+// copies the current arrow template at the resting arrow with the launch
+// velocity along the aim pointer's right axis. After a shot it reports to the
+// battle screens (or the challenge director) and refuses the next shot for
+// half a second of game time. Reloading is the animation controllers' business:
+// the archer only reads whether the hero's layer 0 is in "Reloading".
+//
+// Per frame: Update reads the press and the hold (before the animation pose is
+// written), LateUpdate bends the bones and handles the release (after it).
 #include <array>
 #include <string>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
+class Animator;
+class AudioSource;
 class LineRenderer;
-}
+}  // namespace eng
 
 namespace game {
 
 class PlayerManager final : public eng::Behaviour {
 public:
+    // Most points of the prediction line, and the radius of the probe at each.
+    static constexpr int kMaxPredictionPoints = 55;
+    static constexpr float kPredictionProbeRadius = 0.1f;
+    // Game seconds after a shot before the next one may leave.
+    static constexpr float kCoolDownSeconds = 0.5f;
+    // The hero's layer-0 state during which no draw or release is taken.
+    static constexpr const char* kReloadingState = "Reloading";
+
     // --- scene data ---
+    float shootingForce = 30.0f;  // launch speed, world units per second
+    eng::Ref<eng::GameObject> bow;
+    eng::Ref<eng::GameObject> idleArrow;  // the arrow resting on the bow: where shots leave
     eng::Ref<eng::Transform> spine;
     eng::Ref<eng::Transform> chest;
-    eng::Ref<eng::GameObject> idleArrow;  // the arrow resting on the bow
+    eng::Ref<eng::AudioSource> bowPullAudio;
+    eng::Ref<eng::AudioSource> bowShootAudio;
+    eng::Ref<eng::Animator> animator;  // bool "Aiming"; layer 0 has "Reloading"
     eng::Ref<eng::LineRenderer> lineRenderer;
-    std::array<std::string, 6> AllArrows;  // arrow templates by arrow id
-    std::array<float, 3> PYangle{};        // yaw of the whole hero per spawn path, degrees
-    std::array<float, 3> Yangle{};         // yaw of the aim per spawn path, degrees
+    eng::Ref<eng::GameObject> arrowPointer;  // its local x axis is the shot direction
+    std::array<std::string, 6> AllArrows;    // arrow templates by arrow id
+    std::array<float, 3> PYangle{};          // yaw of the whole hero per spawn path, degrees
+    std::array<float, 3> Yangle{};           // yaw of the aim pointer per spawn path, degrees
+    float sensitivity = 2.0f;
+    float maxAimRotation = 40.0f;  // upper bound of the bend, degrees
+    float minAimRotation = 20.0f;  // magnitude of its lower bound, degrees
 
-    std::string arrow;     // the template the next shot copies
-    int CurrentAngle = 0;  // the spawn path the archer faces
+    // --- state ---
+    std::string arrow;  // the template the next shot copies
+    glm::vec4 defaultLineColor{1.0f};
+    int predictionLineSteps = 0;  // points of the line computed last
+    float mouseStart = 0.0f;      // pointer y (pixels, up) where the drag began
+    float zRotation = 0.0f;       // the bend, degrees, positive when dragging up
+    bool canAim = false;          // false while the touch began over the user interface
+    bool canFire = false;         // false during the cool-down after a shot
+    bool readyToShoot = false;    // the draw sound has played for this draw
+    bool IsTouchDown = false;     // an accepted press is held
+    int CurrentAngle = 0;         // the spawn path faced (0 in challenge mode)
 
-    // The arrow kind `ArrowNo` with its prediction-line colour.
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    // Selects arrow kind `ArrowNo` (0..5) and paints the line in `arrowColor`;
+    // an id outside the table changes nothing.
     void SetArrow(int ArrowNo, const glm::vec4& arrowColor);
-    // Faces the battle director's current spawn path.
+    // Faces the battle director's current spawn path (path 0 in challenge mode).
     void SetPlayerAngle();
+    // The pointer lies over a user-interface element.
+    [[nodiscard]] bool IsPointerOverUIObject() const;
+    // Simulates the flight from `initialPosition` (time step 1/|v|) until a
+    // collider is within 0.1 of a point or 55 points are reached, and draws it.
+    void ShowArrowPrediction(const glm::vec3& initialPosition, const glm::vec3& initialVelocity,
+                             const glm::vec3& gravity);
+    // Reports the shot and holds the next one for the cool-down.
+    eng::Sequence ArrowFired();
+
+    // Where the next shot leaves and how fast, as the prediction line uses them.
+    [[nodiscard]] glm::vec3 launchPoint() const;
+    [[nodiscard]] glm::vec3 launchVelocity() const;
+    // The arrow copy of the last shot, while it exists.
+    [[nodiscard]] const eng::Ref<eng::GameObject>& lastArrow() const { return lastArrow_; }
+
+private:
+    [[nodiscard]] bool gateOpen() const;
+    [[nodiscard]] bool reloading() const;
+    void setAiming(bool on) const;
+    void bend(eng::Transform& bone, glm::quat& rest, glm::quat& bent);
+    void fire();
+
+    eng::Ref<eng::Animator> bowAnimator;
+    eng::Ref<eng::GameObject> lastArrow_;
+    // A bone that no clip rewrites would keep last frame's bend: the bend is
+    // applied to the pose found before it, which is remembered here.
+    glm::quat spineRest_{1, 0, 0, 0}, spineBent_{0, 0, 0, 0};
+    glm::quat chestRest_{1, 0, 0, 0}, chestBent_{0, 0, 0, 0};
 };
 
 }  // namespace game

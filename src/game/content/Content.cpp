@@ -1,5 +1,6 @@
 #include "game/content/Content.h"
 
+#include "game/content/Arrows.h"
 #include "game/content/Effects.h"
 #include "game/content/Enemies.h"
 #include "game/content/GameScene.h"
@@ -13,6 +14,7 @@ void registerContent() {
     (void)soundClips();
     registerStartScenes();
     content::registerEffectTemplates();
+    content::registerArrowTemplates();
     content::registerEnemyTemplates();
     content::registerGameScene();
     // Last: stands in only for the templates that nothing above has built.

@@ -5,9 +5,9 @@
 
 #include "engine/core/Scene.h"
 #include "game/battle/PlayerManager.h"
+#include "game/content/Arrows.h"
 #include "game/content/Build.h"
 #include "game/content/Humanoid.h"
-#include "game/content/TemplateNames.h"
 
 namespace game::content {
 
@@ -52,20 +52,7 @@ eng::GameObject& buildHero(eng::Scene& scene, int hero, const std::array<float, 
     if (eng::Transform* bow = bones.handL->transform().find("item")) bow->setLocalEulerAngles({80, 0, 10});
 
     auto& archer = root.addComponent<PlayerManager>();
-    archer.spine = &bones.spine->transform();
-    archer.chest = &bones.chest->transform();
-    // The resting arrow lies along the shot, level with the ground.
-    eng::GameObject& rest = child(*bones.handL, "idleArrow", {0, -0.05f, 0.02f}, {80, 0, 10});
-    addMesh(rest, faceted({part(eng::meshes::cylinder(0.012f, 0.8f, 4), {0, 0, 0}, rgb(0xb08a5a), {90, 0, 0}),
-                           part(eng::meshes::cone(0.03f, 0.08f, 4), {0, 0, 0.42f}, rgb(0x9aa2aa), {90, 0, 0})}));
-    archer.idleArrow = &rest;
-    for (std::size_t i = 0; i < templates::kArrows.size(); ++i) archer.AllArrows[i] = std::string(templates::kArrows[i]);
-    archer.arrow = archer.AllArrows[0];
-    for (int p = 0; p < 3; ++p) {
-        archer.PYangle[p] = pathYaw[p];
-        // The aim pointer's x axis is the shot direction: a quarter turn from the path's yaw.
-        archer.Yangle[p] = pathYaw[p] - 90.0f;
-    }
+    equipArcher(root, bones, archer, pathYaw);
     return root;
 }
 
