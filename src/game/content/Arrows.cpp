@@ -7,7 +7,11 @@
 
 #include <string>
 
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/RigidBody.h"
@@ -176,6 +180,88 @@ void buildFireArea(eng::GameObject& root) {
     eng::Destroy(root, kFireSeconds);
 }
 
+// A bone's pose as built, and the same turned by `degrees` in its own frame.
+glm::quat restOf(const eng::GameObject& bone) { return bone.transform().localRotation(); }
+glm::quat turned(const eng::GameObject& bone, const glm::vec3& degrees) {
+    return restOf(bone) * eng::quatFromEuler(degrees);
+}
+
+eng::AnimatorTransitionDef when(std::string from, std::string to, bool aiming) {
+    eng::AnimatorTransitionDef t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    t.conditions = {{"Aiming", aiming}};
+    return t;
+}
+
+std::shared_ptr<const eng::AnimatorController> controller(eng::AnimatorControllerDef def, const char* what) {
+    std::string error;
+    auto made = eng::AnimatorController::create(std::move(def), error);
+    if (!made) eng::log::error("the {} controller is broken: {}", what, error);
+    return made;
+}
+
+// The hero's controller: "Idle" holds the draw stance, "Aim" pulls the string
+// hand back while "Aiming" is set, and a release plays "Reloading" once (the
+// string hand fetches an arrow from the quiver) before going back to "Idle".
+// Every clip keys the spine and the chest, so that the archer's bend is laid on
+// a freshly written pose each frame.
+void addHeroAnimator(eng::GameObject& hero, const HumanoidBones& b) {
+    const std::string spine = b.spine->name(), chest = b.chest->name();
+    const std::string upperR = b.upperArmR->name(), foreR = b.foreArmR->name();
+    const auto pose = [&](eng::AnimationClip& clip, float t, const glm::quat& upper, const glm::quat& fore) {
+        clip.addRotation(spine, t, restOf(*b.spine));
+        clip.addRotation(chest, t, restOf(*b.chest));
+        clip.addRotation(upperR, t, upper);
+        clip.addRotation(foreR, t, fore);
+    };
+    auto idle = std::make_shared<eng::AnimationClip>("archer_idle", 2.0f, true);
+    pose(*idle, 0.0f, restOf(*b.upperArmR), restOf(*b.foreArmR));
+    pose(*idle, 1.0f, turned(*b.upperArmR, {4, 0, 0}), restOf(*b.foreArmR));
+    pose(*idle, 2.0f, restOf(*b.upperArmR), restOf(*b.foreArmR));
+    auto aim = std::make_shared<eng::AnimationClip>("archer_aim", 0.3f, false);
+    pose(*aim, 0.0f, restOf(*b.upperArmR), restOf(*b.foreArmR));
+    pose(*aim, 0.3f, turned(*b.upperArmR, {0, 0, 25}), turned(*b.foreArmR, {-35, 0, 0}));
+    auto reload = std::make_shared<eng::AnimationClip>("archer_reload", 0.45f, false);
+    pose(*reload, 0.0f, turned(*b.upperArmR, {0, 0, 25}), turned(*b.foreArmR, {-35, 0, 0}));
+    pose(*reload, 0.2f, turned(*b.upperArmR, {-60, 0, 40}), turned(*b.foreArmR, {-110, 0, 0}));
+    pose(*reload, 0.45f, restOf(*b.upperArmR), restOf(*b.foreArmR));
+
+    eng::AnimatorTransitionDef reloaded;
+    reloaded.from = PlayerManager::kReloadingState;
+    reloaded.to = "Idle";
+    reloaded.exitTime = 1.0f;
+    eng::AnimatorControllerDef def;
+    def.parameters = {{"Aiming", false}};
+    def.layers.push_back({.name = "Base",
+                          .defaultState = "Idle",
+                          .states = {{"Idle", idle}, {"Aim", aim}, {PlayerManager::kReloadingState, reload}},
+                          .transitions = {when("Idle", "Aim", true),
+                                          when("Aim", PlayerManager::kReloadingState, false), reloaded}});
+    auto& animator = hero.addComponent<eng::Animator>();
+    animator.setController(controller(std::move(def), "hero"));
+}
+
+// The bow flexes while "Aiming" is set.
+void addBowAnimator(eng::GameObject& bow) {
+    const std::string self = bow.name();
+    auto rest = std::make_shared<eng::AnimationClip>("bow_rest", 1.0f, true);
+    rest->addRotation(self, 0.0f, restOf(bow));
+    rest->addPosition(self, 0.0f, bow.transform().localPosition());
+    auto drawn = std::make_shared<eng::AnimationClip>("bow_drawn", 0.3f, false);
+    drawn->addRotation(self, 0.0f, restOf(bow));
+    drawn->addRotation(self, 0.3f, turned(bow, {0, 0, -8}));
+    drawn->addPosition(self, 0.0f, bow.transform().localPosition());
+    drawn->addPosition(self, 0.3f, bow.transform().localPosition() + glm::vec3(0, 0, 0.03f));
+    eng::AnimatorControllerDef def;
+    def.parameters = {{"Aiming", false}};
+    def.layers.push_back({.name = "Base",
+                          .defaultState = "Rest",
+                          .states = {{"Rest", rest}, {"Drawn", drawn}},
+                          .transitions = {when("Rest", "Drawn", true), when("Drawn", "Rest", false)}});
+    bow.addComponent<eng::Animator>().setController(controller(std::move(def), "bow"));
+}
+
 }  // namespace
 
 void registerArrowTemplates() {
@@ -196,7 +282,12 @@ void equipArcher(eng::GameObject& hero, const HumanoidBones& bones, PlayerManage
     eng::GameObject& rest = child(*bones.handL, "idleArrow", {0, -0.05f, 0.02f}, {80, 0, 10});
     addMesh(rest, shaftMesh(looks()[0], 0.0f, 0.0f));
     archer.idleArrow = &rest;
-    if (eng::Transform* item = bones.handL->transform().find("item")) archer.bow = &item->gameObject();
+    if (eng::Transform* item = bones.handL->transform().find("item")) {
+        archer.bow = &item->gameObject();
+        addBowAnimator(item->gameObject());
+    }
+    addHeroAnimator(hero, bones);
+    archer.animator = hero.getComponent<eng::Animator>();
 
     // Only its axes matter: the archer turns it every frame.
     eng::GameObject& pointer = child(hero, "arrowPointer");
