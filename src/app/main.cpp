@@ -15,6 +15,7 @@
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/Window.h"
 #include "engine/render/TestScenes.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/content/Content.h"
 #include "game/design/Design.h"
 #include "game/profile/ProfileCommands.h"
@@ -86,6 +87,19 @@ int runScript(const app::Options& o) {
     return static_cast<int>(runner.runFile(o.scriptFile));
 }
 
+int autoplay(const app::Options& o) {
+    game::AutoplayOptions a;
+    a.level = o.level;
+    a.seed = o.seed;
+    a.dataDir = o.dataDir;
+    a.json = o.json;
+    a.screenshotsDir = o.screenshotsDir;
+    a.frameSeconds = o.fixedDt;
+    a.width = o.width;
+    a.height = o.height;
+    return game::runAutoplay(a, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +122,7 @@ int main(int argc, char** argv) {
     switch (o.command) {
         case app::Command::Play: return play(o);
         case app::Command::Script: return runScript(o);
-        case app::Command::Autoplay: return notBuiltYet("autoplay");
+        case app::Command::Autoplay: return autoplay(o);
         case app::Command::ProfileShow: return game::runProfileShow(o.dataDir, std::cout, std::cerr);
         case app::Command::ProfileReset: return game::runProfileReset(o.dataDir, std::cout, std::cerr);
         case app::Command::Screenshot: return app::runScreenshot(o);

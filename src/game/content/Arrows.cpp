@@ -282,6 +282,10 @@ void equipArcher(eng::GameObject& hero, const HumanoidBones& bones, PlayerManage
     eng::GameObject& rest = child(*bones.handL, "idleArrow", {0, -0.05f, 0.02f}, {80, 0, 10});
     addMesh(rest, shaftMesh(looks()[0], 0.0f, 0.0f));
     archer.idleArrow = &rest;
+    // Shots fly parallel to the path through the hero's origin: the body stands
+    // aside so that the bow hand, where they leave, is on that line.
+    const glm::vec3 hand = hero.transform().inverseTransformPoint(rest.transform().position());
+    bones.hips->transform().setLocalPosition(bones.hips->transform().localPosition() - glm::vec3(hand.x, 0, 0));
     if (eng::Transform* item = bones.handL->transform().find("item")) {
         archer.bow = &item->gameObject();
         addBowAnimator(item->gameObject());

@@ -1,0 +1,297 @@
+#include "game/autoplay/Autoplay.h"
+
+#include <cmath>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/Arrow.h"
+#include "game/battle/EnemyManager.h"
+#include "game/battle/GameManager.h"
+#include "game/battle/GameUI.h"
+#include "game/battle/PlayerManager.h"
+#include "game/battle/SkullMenBomb.h"
+#include "game/menu/MenuManager.h"
+
+namespace game {
+
+namespace {
+
+// Game seconds between releases: the archer refuses a shot for half a second.
+constexpr float kShotSpacing = 0.55f;
+// Frames the pointer rests at the drawn position before the release, so that
+// the bend has reached the aim pointer.
+constexpr int kHoldFrames = 2;
+// Beyond this distance the bot aims at the chest, the larger mark.
+constexpr float kHeadShotRange = 22.0f;
+
+GameManager* director() { return GameManager::Instance.get(); }
+
+eng::GameObject* activeArcher() {
+    auto* gm = director();
+    if (!gm) return nullptr;
+    const auto& hero = gm->Players[static_cast<std::size_t>(gm->CurrentPlayer)];
+    return hero && hero->activeInHierarchy() ? hero.get() : nullptr;
+}
+
+// Where the bot aims on an enemy: its head close by, its chest farther off.
+glm::vec3 aimPoint(eng::GameObject& enemy, float distance) {
+    const char* part = distance < kHeadShotRange ? EnemyManager::kHead : EnemyManager::kChest;
+    if (eng::Transform* t = enemy.transform().findDeep(part)) {
+        glm::vec3 p = t->position();
+        // The chest's hit volume sits a little above its bone.
+        if (part == EnemyManager::kChest) p.y += 0.1f;
+        return p;
+    }
+    return enemy.transform().position();
+}
+
+}  // namespace
+
+bool AutoplayBot::bendFor(const glm::vec3& from, const glm::vec3& heading, const glm::vec3& to, float speed,
+                          float g, float& bend, float& flightSeconds) {
+    const float d = glm::dot(to - from, heading);
+    const float h = to.y - from.y;
+    if (!(d > 0.0f) || !(speed > 0.0f) || !(g > 0.0f)) return false;
+    const float v2 = speed * speed;
+    const float disc = v2 * v2 - g * (g * d * d + 2.0f * h * v2);
+    if (disc < 0.0f) return false;
+    const float theta = std::atan((v2 - std::sqrt(disc)) / (g * d));
+    // The archer's shot rises by minus its bend (a drag upward aims lower).
+    bend = -glm::degrees(theta);
+    flightSeconds = d / (speed * std::cos(theta));
+    return true;
+}
+
+void AutoplayBot::queue(int type, glm::vec2 at) {
+    eng::Input::queue({.type = static_cast<eng::PointerEvent::Type>(type), .fingerId = eng::Input::kMouse,
+                       .position = at});
+}
+
+void AutoplayBot::tapIfShown(const char* path) {
+    eng::GameObject* button = scene().find(path);
+    if (!button || !button->activeInHierarchy()) return;
+    const glm::vec2 at = eng::ui::screenBounds(eng::ui::placementOf(*button)).center();
+    queue(static_cast<int>(eng::PointerEvent::Type::Down), at);
+    queue(static_cast<int>(eng::PointerEvent::Type::Up), at);
+}
+
+void AutoplayBot::observeArrows() {
+    auto* archerObject = activeArcher();
+    auto* archer = archerObject ? archerObject->getComponent<PlayerManager>() : nullptr;
+    if (archer && archer->lastArrow() && archer->lastArrow().get() != lastShot_.get()) {
+        lastShot_ = archer->lastArrow();
+        watched_ = lastShot_;
+        ++stats_.arrowsFired;
+    }
+    eng::GameObject* shot = watched_.get();
+    if (!shot) return;
+    auto* arrow = shot->getComponent<Arrow>();
+    if (!arrow || arrow->flying) {
+        if (shot->transform().position().y < -5.0f) watched_.reset();
+        return;
+    }
+    const std::string& part = arrow->struckName();
+    if (part == EnemyManager::kHead) ++stats_.headHits;
+    if (part == EnemyManager::kChest) ++stats_.chestHits;
+    if (part == EnemyManager::kLegs) ++stats_.legHits;
+    watched_.reset();
+}
+
+bool AutoplayBot::aimAt(PlayerManager& archer, float& bend) {
+    if (!archer.idleArrow || !archer.arrowPointer) return false;
+    const glm::vec3 from = archer.idleArrow->transform().position();
+    glm::vec3 heading = archer.arrowPointer->transform().right();
+    heading.y = 0.0f;
+    if (glm::dot(heading, heading) < 1e-6f) return false;
+    heading = glm::normalize(heading);
+
+    // The nearest enemy still walking on the path in view; one at the tower
+    // stands off the line of fire.
+    eng::GameObject* best = nullptr;
+    float bestDistance = 1e9f;
+    for (eng::GameObject* root : scene().roots()) {
+        if (root->destroyPending() || !root->activeInHierarchy()) continue;
+        const auto* enemy = root->getComponent<EnemyManager>();
+        const auto* bomber = root->getComponent<SkullMenBomb>();
+        if (enemy && (enemy->dead() || enemy->IsReachToTower)) continue;
+        if (bomber && bomber->done()) continue;
+        if (!enemy && !bomber) continue;
+        const float distance = glm::dot(root->transform().position() - from, heading);
+        if (distance > 1.0f && distance < bestDistance) {
+            bestDistance = distance;
+            best = root;
+        }
+    }
+    if (!best) {
+        target_.reset();
+        return false;
+    }
+    const glm::vec3 seen = aimPoint(*best, bestDistance);
+    if (best != target_.get()) {
+        target_ = best;
+        targetVelocity_ = glm::vec3(0.0f);
+    } else if (eng::Time::deltaTime > 0.0f) {
+        targetVelocity_ = (seen - targetSeen_) / eng::Time::deltaTime;
+    }
+    targetSeen_ = seen;
+
+    const float g = -scene().system<eng::PhysicsWorld>().gravity().y;
+    // Lead the target by the arrow's flight, refined a few times.
+    glm::vec3 aim = seen;
+    float flight = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        if (!bendFor(from, heading, aim, archer.shootingForce, g, bend, flight)) return false;
+        aim = seen + targetVelocity_ * (flight + 2.0f * eng::Time::fixedDeltaTime);
+    }
+    return bend >= -archer.minAimRotation && bend <= archer.maxAimRotation;
+}
+
+void AutoplayBot::LateUpdate() {
+    observeArrows();
+    ++phaseFrames_;
+    auto* gm = director();
+    if (!gm || gm->battleEnded()) return;
+    tapIfShown("BeforeGameScreen/BtnPlay");
+    if (!GameUI::Instance || !GameUI::Instance->IsGamePlaying || !gm->IsCanShoot) return;
+    auto* heroObject = activeArcher();
+    auto* archer = heroObject ? heroObject->getComponent<PlayerManager>() : nullptr;
+    if (!archer) return;
+
+    using Type = eng::PointerEvent::Type;
+    const glm::vec2 press{kPressAt.x * static_cast<float>(eng::Screen::width),
+                          kPressAt.y * static_cast<float>(eng::Screen::height)};
+    // Pixels of drag per degree of bend, as the archer converts them.
+    const float pixelsPerDegree = 10.0f / archer->sensitivity;
+    float bend = 0.0f;
+    switch (phase_) {
+        case Phase::Idle: {
+            const bool rested = lastRelease_ < 0.0 || eng::Time::time - lastRelease_ >= kShotSpacing;
+            const auto* anim = archer->animator.get();
+            const bool reloading = anim && anim->currentStateName(0) == PlayerManager::kReloadingState;
+            if (!rested || reloading || !aimAt(*archer, bend)) return;
+            queue(static_cast<int>(Type::Down), press);
+            phase_ = Phase::Pressed;
+            phaseFrames_ = 0;
+            return;
+        }
+        case Phase::Pressed:
+            if (!aimAt(*archer, bend)) bend = 0.0f;
+            dragPixels_ = bend * pixelsPerDegree;
+            queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
+            phase_ = Phase::Drawn;
+            phaseFrames_ = 0;
+            return;
+        case Phase::Drawn:
+            // Follow the target while the bend settles, then let go.
+            if (aimAt(*archer, bend)) {
+                dragPixels_ = bend * pixelsPerDegree;
+                queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
+            }
+            if (phaseFrames_ < kHoldFrames) return;
+            queue(static_cast<int>(Type::Up), press + glm::vec2(0.0f, dragPixels_));
+            lastRelease_ = eng::Time::time;
+            phase_ = Phase::Idle;
+            phaseFrames_ = 0;
+            return;
+    }
+}
+
+namespace {
+
+std::string outcomeOf(eng::Scene& scene) {
+    const auto shown = [&](const char* path) {
+        const eng::GameObject* go = scene.find(path);
+        return go && go->activeInHierarchy();
+    };
+    if (shown("GameOverScreen/winBtn")) return "won";
+    if (shown("GameOverScreen/loseBtn")) return "lost";
+    return "ended";
+}
+
+}  // namespace
+
+int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
+    auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(options.dataDir));
+    if (!store) {
+        err << "bowhold autoplay: the profile store cannot be opened\n";
+        return 1;
+    }
+    auto previousStore = eng::PreferenceStore::setCurrent(std::move(store));
+    eng::Screen::width = options.width;
+    eng::Screen::height = options.height;
+    eng::Input::reset();
+    MenuManager::SelectedLevel = options.level;
+    MenuManager::IsChallengeMode = false;
+
+    int result = 1;
+    {
+        eng::Engine engine({.seed = options.seed});
+        if (!eng::SceneManager::loadNow("Game") || !GameManager::Instance) {
+            err << "bowhold autoplay: the \"Game\" scene cannot be built\n";
+        } else {
+            eng::Scene& scene = engine.scene();
+            auto& bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
+            const eng::Ref<AutoplayBot> botRef = bot;
+            GameManager& gm = *GameManager::Instance;
+            const int killsBefore = gm.playerData.EnemyHits;
+            int enemies = 0;
+            std::int64_t frames = 0;
+            const auto maxFrames = static_cast<std::int64_t>(options.maxGameSeconds / options.frameSeconds);
+            // A few frames past the end, so that the results have shown.
+            int afterEnd = -1;
+            while (frames < maxFrames && afterEnd != 0) {
+                engine.frame(options.frameSeconds);
+                ++frames;
+                if (!GameManager::Instance) break;
+                if (enemies == 0) enemies = gm.totalEnemy();
+                if (afterEnd < 0 && gm.battleEnded()) afterEnd = 30;
+                if (afterEnd > 0) --afterEnd;
+            }
+            const bool ended = GameManager::Instance && gm.battleEnded();
+            const AutoplayStats stats = botRef ? botRef->stats() : AutoplayStats{};
+            const std::string outcome = ended ? outcomeOf(scene) : "unfinished";
+            const int kills = GameManager::Instance ? gm.playerData.EnemyHits - killsBefore : 0;
+            std::ostringstream seconds;
+            seconds << std::fixed << std::setprecision(3) << static_cast<double>(frames) * options.frameSeconds;
+            if (options.json) {
+                nlohmann::ordered_json line{
+                    {"level", options.level},
+                    {"seed", options.seed},
+                    {"outcome", outcome},
+                    {"enemies", enemies},
+                    {"kills", kills},
+                    {"arrows_fired", stats.arrowsFired},
+                    {"hits", {{"head", stats.headHits}, {"chest", stats.chestHits}, {"leg", stats.legHits}}},
+                    {"game_seconds", nlohmann::ordered_json::parse(seconds.str())},
+                    {"frames", frames},
+                };
+                out << line.dump() << "\n";
+            } else {
+                out << "level " << options.level << " (seed " << options.seed << "): " << outcome << ", " << kills
+                    << " of " << enemies << " enemies killed with " << stats.arrowsFired << " arrows (head "
+                    << stats.headHits << ", chest " << stats.chestHits << ", leg " << stats.legHits << ") in "
+                    << seconds.str() << " s of game time, " << frames << " frames\n";
+            }
+            result = ended ? 0 : 1;
+        }
+    }
+    (void)eng::PreferenceStore::setCurrent(std::move(previousStore));
+    return result;
+}
+
+}  // namespace game

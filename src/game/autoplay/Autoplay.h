@@ -1,0 +1,85 @@
+#pragma once
+// `bowhold autoplay`: a bot plays one day level of the real "Game" scene,
+// headless, from the stored profile, and reports the battle.
+//
+// The bot acts only through the runtime's input, as a player's finger would:
+// it presses the primary pointer on the battlefield, drags it up or down to
+// bend the bow, and releases. It looks at what a player sees: where the enemies
+// are and how they move, where the resting arrow is, whether the archer is
+// reloading, which screen shows. Same profile, level and seed: same battle.
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class PlayerManager;
+
+struct AutoplayStats {
+    int arrowsFired = 0;
+    int headHits = 0;
+    int chestHits = 0;
+    int legHits = 0;
+};
+
+// The bot, on an object of its own in the battle scene. Each LateUpdate (after
+// the frame's contacts, before its removals) it looks at the battle and queues
+// the pointer events of the next frame.
+class AutoplayBot final : public eng::Behaviour {
+public:
+    // The screen point, as fractions of the screen, where every draw begins: the
+    // open battlefield, clear of the battle panel's widgets.
+    static constexpr glm::vec2 kPressAt{0.5f, 0.3f};
+
+    void LateUpdate() override;
+    [[nodiscard]] const AutoplayStats& stats() const { return stats_; }
+
+    // The bend (degrees, as the archer counts it) that sends an arrow from
+    // `from` at `speed` along the horizontal `heading` through `to` under
+    // gravity `g` (positive), on the flatter of the two arcs; false when no
+    // arc reaches it.
+    [[nodiscard]] static bool bendFor(const glm::vec3& from, const glm::vec3& heading, const glm::vec3& to,
+                                      float speed, float g, float& bend, float& flightSeconds);
+
+private:
+    enum class Phase { Idle, Pressed, Drawn };
+    void observeArrows();
+    void tapIfShown(const char* path);
+    [[nodiscard]] bool aimAt(PlayerManager& archer, float& bend);
+    void queue(int type, glm::vec2 at);
+
+    AutoplayStats stats_;
+    Phase phase_ = Phase::Idle;
+    int phaseFrames_ = 0;
+    double lastRelease_ = -1.0;
+    eng::Ref<eng::GameObject> watched_;      // the last arrow fired, until it strikes
+    eng::Ref<eng::GameObject> lastShot_;     // to tell a new shot from the one before
+    eng::Ref<eng::GameObject> target_;
+    glm::vec3 targetSeen_{0.0f};             // where the target's aim point was last frame
+    glm::vec3 targetVelocity_{0.0f};
+    float dragPixels_ = 0.0f;
+};
+
+struct AutoplayOptions {
+    int level = 0;
+    std::uint64_t seed = 1;
+    std::filesystem::path dataDir;  // empty: the platform's preference folder
+    bool json = false;
+    std::filesystem::path screenshotsDir;  // empty: none
+    float frameSeconds = 1.0f / 60.0f;
+    int width = 1280, height = 720;
+    // Game seconds after which a battle still going is given up.
+    float maxGameSeconds = 1800.0f;
+};
+
+// Plays the level and prints the summary to `out` (one JSON line with `json`);
+// 0 when the battle ended, 1 when it could not run or did not end in time.
+int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace game
