@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/BattleBench.h"
 #include "app/Bench.h"
 #include "app/Options.h"
 #include "app/Play.h"
@@ -126,7 +127,12 @@ int main(int argc, char** argv) {
         case app::Command::ProfileShow: return game::runProfileShow(o.dataDir, std::cout, std::cerr);
         case app::Command::ProfileReset: return game::runProfileReset(o.dataDir, std::cout, std::cerr);
         case app::Command::Screenshot: return app::runScreenshot(o);
-        case app::Command::Bench: return app::runBench(o);
+        case app::Command::Bench: {
+            // The drawn scenarios need a GLES context; the battle's run headless whatever happens to those.
+            const int drawn = app::runBench(o);
+            app::runBattleBench(o.json, std::cout);
+            return drawn;
+        }
     }
     return 0;
 }

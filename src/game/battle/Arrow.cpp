@@ -166,6 +166,23 @@ void Arrow::bleed(EnemyManager& /*struck*/) {
     blood->transform().rotate({0.0f, 180.0f, 0.0f});
 }
 
+void Arrow::launch(const glm::vec3& position, const glm::vec3& velocity) {
+    transform().setParent(nullptr, true);
+    transform().setPosition(position);
+    if (auto* own = gameObject().getComponent<eng::Collider>()) own->setEnabled(true);
+    if (!rigidbodyComponent) rigidbodyComponent = gameObject().getComponent<eng::RigidBody>();
+    if (auto* body = rigidbodyComponent.get()) {
+        body->setKinematic(false);
+        body->setVelocity(velocity);
+    }
+    flying = true;
+    stime = 0.0f;
+    startDistance = 0.0f;
+    struckName_.clear();
+    if (eng::Transform* trail = transform().find(kTrailName))
+        if (auto* ps = trail->gameObject().getComponent<eng::ParticleSystem>()) ps->play();
+}
+
 void Arrow::playAudio(float pitch, float volume, EnemyManager* enemy) {
     auto* source = audioSource.get();
     if (!source) return;

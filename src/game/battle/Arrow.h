@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -63,6 +65,10 @@ public:
     // The impact sound: the ice clip at pitch 1.5 on a frozen `enemy`, else the
     // hit clip at `pitch` and `volume`; silent when the player's sound is off.
     void playAudio(float pitch, float volume, EnemyManager* enemy);
+
+    // Sends this arrow (stuck, or spent in the air) off again from `position` at
+    // `velocity` as if it were a fresh copy: arrows can be kept in a pool.
+    void launch(const glm::vec3& position, const glm::vec3& velocity);
 
     // Where the arrow stuck: the struck collider's object and the sound it made
     // (pitch, volume), for the bot's statistics and the tests.
