@@ -26,11 +26,6 @@ namespace {
 // The profile commands only read and write the store; everything else runs the game.
 bool runsTheGame(app::Command c) { return c != app::Command::ProfileShow && c != app::Command::ProfileReset; }
 
-int notBuiltYet(const char* what) {
-    std::cerr << "bowhold: " << what << " is not part of this build yet\n";
-    return 1;
-}
-
 // Why no window can open here, or empty when a video device is available.
 std::string whyNoDisplay(const app::Options& o) {
     if (o.headless) return "--headless was given";

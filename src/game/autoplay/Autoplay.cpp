@@ -36,8 +36,12 @@ constexpr float kShotSpacing = 0.55f;
 // Frames the pointer rests at the drawn position before the release, so that
 // the bend has reached the aim pointer.
 constexpr int kHoldFrames = 2;
+// An arrow this far below the ground has missed everything.
+constexpr float kLostBelow = -5.0f;
 // Beyond this distance the bot aims at the chest, the larger mark.
-constexpr float kHeadShotRange = 22.0f;
+constexpr float kHeadShotRange = 20.0f;
+// The bot waits until its target is this close: far shots mostly miss.
+constexpr float kShootingRange = 30.0f;
 
 GameManager* director() { return GameManager::Instance.get(); }
 
@@ -95,21 +99,22 @@ void AutoplayBot::observeArrows() {
     auto* archer = archerObject ? archerObject->getComponent<PlayerManager>() : nullptr;
     if (archer && archer->lastArrow() && archer->lastArrow().get() != lastShot_.get()) {
         lastShot_ = archer->lastArrow();
-        watched_ = lastShot_;
+        inFlight_.push_back(lastShot_);
         ++stats_.arrowsFired;
     }
-    eng::GameObject* shot = watched_.get();
-    if (!shot) return;
-    auto* arrow = shot->getComponent<Arrow>();
-    if (!arrow || arrow->flying) {
-        if (shot->transform().position().y < -5.0f) watched_.reset();
-        return;
-    }
-    const std::string& part = arrow->struckName();
-    if (part == EnemyManager::kHead) ++stats_.headHits;
-    if (part == EnemyManager::kChest) ++stats_.chestHits;
-    if (part == EnemyManager::kLegs) ++stats_.legHits;
-    watched_.reset();
+    // An arrow is counted in the frame it strikes: a fire or an exploding arrow
+    // is gone at the end of that frame.
+    std::erase_if(inFlight_, [this](const eng::Ref<eng::GameObject>& ref) {
+        eng::GameObject* shot = ref.get();
+        auto* arrow = shot ? shot->getComponent<Arrow>() : nullptr;
+        if (!arrow) return true;
+        if (arrow->flying) return shot->transform().position().y < kLostBelow;
+        const std::string& part = arrow->struckName();
+        if (part == EnemyManager::kHead) ++stats_.headHits;
+        if (part == EnemyManager::kChest) ++stats_.chestHits;
+        if (part == EnemyManager::kLegs) ++stats_.legHits;
+        return true;
+    });
 }
 
 bool AutoplayBot::aimAt(PlayerManager& archer, float& bend) {
@@ -132,7 +137,7 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend) {
         if (bomber && bomber->done()) continue;
         if (!enemy && !bomber) continue;
         const float distance = glm::dot(root->transform().position() - from, heading);
-        if (distance > 1.0f && distance < bestDistance) {
+        if (distance > 1.0f && distance < kShootingRange && distance < bestDistance) {
             bestDistance = distance;
             best = root;
         }
@@ -145,10 +150,11 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend) {
     if (best != target_.get()) {
         target_ = best;
         targetVelocity_ = glm::vec3(0.0f);
-    } else if (eng::Time::deltaTime > 0.0f) {
-        targetVelocity_ = (seen - targetSeen_) / eng::Time::deltaTime;
+    } else if (eng::Time::time > targetSeenAt_) {
+        targetVelocity_ = (seen - targetSeen_) / static_cast<float>(eng::Time::time - targetSeenAt_);
     }
     targetSeen_ = seen;
+    targetSeenAt_ = eng::Time::time;
 
     const float g = -scene().system<eng::PhysicsWorld>().gravity().y;
     // Lead the target by the arrow's flight, refined a few times.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -58,10 +59,11 @@ private:
     Phase phase_ = Phase::Idle;
     int phaseFrames_ = 0;
     double lastRelease_ = -1.0;
-    eng::Ref<eng::GameObject> watched_;      // the last arrow fired, until it strikes
-    eng::Ref<eng::GameObject> lastShot_;     // to tell a new shot from the one before
+    std::vector<eng::Ref<eng::GameObject>> inFlight_;  // arrows fired that have not struck yet
+    eng::Ref<eng::GameObject> lastShot_;               // to tell a new shot from the one before
     eng::Ref<eng::GameObject> target_;
     glm::vec3 targetSeen_{0.0f};             // where the target's aim point was last frame
+    double targetSeenAt_ = 0.0;              // game time of that look
     glm::vec3 targetVelocity_{0.0f};
     float dragPixels_ = 0.0f;
 };
