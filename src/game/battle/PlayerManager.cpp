@@ -120,7 +120,9 @@ void PlayerManager::LateUpdate() {
     if (!run) return;
 
     if (canAim) {
-        if (eng::Input::pointerHeld()) {
+        // Only an accepted press bends the bow: a press refused over a widget
+        // would otherwise bend it from where the last draw began.
+        if (eng::Input::pointerHeld() && IsTouchDown) {
             zRotation = std::clamp((eng::Input::pointerPosition().y - mouseStart) * (sensitivity / 10.0f),
                                    -minAimRotation, maxAimRotation);
         } else if (std::trunc(zRotation) != 0.0f) {
