@@ -97,15 +97,21 @@ protected:
         return t->transformPoint(c ? c->center() : glm::vec3(0.0f));
     }
     // A copy of an arrow template flying straight (no gravity) from `from` to `to` at 30 units/s.
-    game::Arrow& launch(std::string_view kind, const glm::vec3& from, const glm::vec3& to) {
+    eng::Ref<game::Arrow> launch(std::string_view kind, const glm::vec3& from, const glm::vec3& to) {
         eng::GameObject* go = battle.scene().instantiate(kind, from, glm::quat(1, 0, 0, 0));
         EXPECT_NE(go, nullptr);
         go->transform().lookAt(to);
         auto* body = go->getComponent<eng::RigidBody>();
         body->setUseGravity(false);
         body->setVelocity(glm::normalize(to - from) * 30.0f);
-        return *go->getComponent<game::Arrow>();
+        return eng::Ref<game::Arrow>(go->getComponent<game::Arrow>());
     }
+    // Frames until the arrow has struck something (or is gone); false after a second.
+    bool untilStruck(const eng::Ref<game::Arrow>& arrow) {
+        return battle.runUntil([&] { return !arrow || !arrow->flying; }, 1.0f);
+    }
+    // Killed: dying this frame or already removed.
+    static bool killed(const eng::Ref<game::EnemyManager>& enemy) { return !enemy || enemy->dead(); }
 };
 
 }  // namespace archertest
