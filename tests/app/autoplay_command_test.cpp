@@ -1,0 +1,46 @@
+// `bowhold autoplay`: the bot plays a day level through the real input, end to end.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/RunBinary.h"
+#include "support/TempStore.h"
+
+namespace {
+
+TEST(AutoplayCommand, WinsTheFirstDayFromANewProfileAndPrintsTheSameLineEachTime) {
+    std::string lines[2];
+    for (auto& line : lines) {
+        testsupport::TempDir data;  // a new profile each run
+        const auto r = testsupport::runBowhold("autoplay --level 0 --seed 1 --json --data-dir '" + data.path().string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        line = r.out;
+    }
+    EXPECT_EQ(lines[0], lines[1]) << "the same profile, level and seed gave another battle";
+    ASSERT_FALSE(lines[0].empty());
+    EXPECT_EQ(lines[0].find('\n'), lines[0].size() - 1) << "one line";
+    const auto j = nlohmann::json::parse(lines[0], nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << lines[0];
+    EXPECT_EQ(j["level"], 0);
+    EXPECT_EQ(j["seed"], 1);
+    EXPECT_EQ(j["outcome"], "won");
+    EXPECT_GT(j["enemies"].get<int>(), 0);
+    EXPECT_EQ(j["kills"], j["enemies"]);
+    const auto& hits = j["hits"];
+    const int struck = hits["head"].get<int>() + hits["chest"].get<int>() + hits["leg"].get<int>();
+    EXPECT_GE(struck, j["kills"].get<int>()) << "every kill took at least one hit";
+    EXPECT_LE(struck, j["arrows_fired"].get<int>());
+    EXPECT_GT(j["frames"].get<int>(), 0);
+    EXPECT_NEAR(j["game_seconds"].get<double>(), j["frames"].get<double>() / 60.0, 1e-3);
+}
+
+TEST(AutoplayCommand, AnotherSeedPlaysAnotherBattle) {
+    testsupport::TempDir a, b;
+    const auto one = testsupport::runBowhold("autoplay --level 2 --seed 1 --json --data-dir '" + a.path().string() + "'");
+    const auto two = testsupport::runBowhold("autoplay --level 2 --seed 2 --json --data-dir '" + b.path().string() + "'");
+    ASSERT_EQ(one.exitCode, 0);
+    ASSERT_EQ(two.exitCode, 0);
+    EXPECT_NE(one.out, two.out);
+}
+
+}  // namespace
