@@ -1,6 +1,8 @@
 #include "game/autoplay/Autoplay.h"
 
 #include <cmath>
+#include <algorithm>
+#include <span>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/RectTransform.h"
@@ -36,12 +39,15 @@ constexpr float kShotSpacing = 0.55f;
 // Frames the pointer rests at the drawn position before the release, so that
 // the bend has reached the aim pointer.
 constexpr int kHoldFrames = 2;
+// Game seconds from the decision to draw until the arrow is in the air: press,
+// drag, hold, release, first physics step.
+constexpr float kDrawSeconds = 6.0f / 60.0f;
 // An arrow this far below the ground has missed everything.
 constexpr float kLostBelow = -5.0f;
-// Beyond this distance the bot aims at the chest, the larger mark.
-constexpr float kHeadShotRange = 20.0f;
+// What an arrow's head adds to a mark's half width, less a margin for error.
+constexpr float kArrowReach = 0.02f;
 // The bot waits until its target is this close: far shots mostly miss.
-constexpr float kShootingRange = 30.0f;
+constexpr float kShootingRange = 45.0f;
 
 GameManager* director() { return GameManager::Instance.get(); }
 
@@ -52,16 +58,25 @@ eng::GameObject* activeArcher() {
     return hero && hero->activeInHierarchy() ? hero.get() : nullptr;
 }
 
-// Where the bot aims on an enemy: its head close by, its chest farther off.
-glm::vec3 aimPoint(eng::GameObject& enemy, float distance) {
-    const char* part = distance < kHeadShotRange ? EnemyManager::kHead : EnemyManager::kChest;
-    if (eng::Transform* t = enemy.transform().findDeep(part)) {
-        glm::vec3 p = t->position();
-        // The chest's hit volume sits a little above its bone.
-        if (part == EnemyManager::kChest) p.y += 0.1f;
-        return p;
+// The centre of an enemy's hit volume `part`, and how far off the upright plane
+// of a shot that centre may lie for the arrow still to touch the volume.
+glm::vec3 aimPoint(eng::GameObject& enemy, const char* part, const glm::vec3& side, float& reach) {
+    reach = 0.0f;
+    // Without that part (the bomber is one sphere) the body's own volume.
+    eng::Transform* t = enemy.transform().findDeep(part);
+    if (!t) t = &enemy.transform();
+    auto* c = t->gameObject().getComponent<eng::Collider>();
+    if (!c) return t->position();
+    const glm::vec3 scale = t->lossyScale();
+    if (const auto* sphere = dynamic_cast<const eng::SphereCollider*>(c))
+        reach = sphere->radius() * std::max({scale.x, scale.y, scale.z});
+    else if (const auto* box = dynamic_cast<const eng::BoxCollider*>(c)) {
+        const glm::vec3 half = 0.5f * box->size() * scale;
+        reach = std::abs(glm::dot(t->right(), side)) * half.x + std::abs(glm::dot(t->up(), side)) * half.y +
+                std::abs(glm::dot(t->forward(), side)) * half.z;
     }
-    return enemy.transform().position();
+    reach += kArrowReach;
+    return t->transformPoint(c->center());
 }
 
 }  // namespace
@@ -117,54 +132,81 @@ void AutoplayBot::observeArrows() {
     });
 }
 
-bool AutoplayBot::aimAt(PlayerManager& archer, float& bend) {
-    if (!archer.idleArrow || !archer.arrowPointer) return false;
+bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow) {
+    auto* gm = director();
+    if (!gm || !archer.idleArrow || !archer.arrowPointer) return false;
     const glm::vec3 from = archer.idleArrow->transform().position();
     glm::vec3 heading = archer.arrowPointer->transform().right();
     heading.y = 0.0f;
     if (glm::dot(heading, heading) < 1e-6f) return false;
     heading = glm::normalize(heading);
+    // Arrows fly in the upright plane through the bow along `heading`; an
+    // enemy is hit where its way crosses that plane.
+    const glm::vec3 side{heading.z, 0.0f, -heading.x};
+    const float g = -scene().system<eng::PhysicsWorld>().gravity().y;
+    const glm::vec3 goal = gm->EnemyTargetTrans[static_cast<std::size_t>(gm->CurrentSP)]
+                               ? gm->EnemyTargetTrans[static_cast<std::size_t>(gm->CurrentSP)]->position()
+                               : glm::vec3(0.0f);
 
-    // The nearest enemy still walking on the path in view; one at the tower
-    // stands off the line of fire.
-    eng::GameObject* best = nullptr;
-    float bestDistance = 1e9f;
+    bool found = false;
+    float nearest = 1e9f;
     for (eng::GameObject* root : scene().roots()) {
         if (root->destroyPending() || !root->activeInHierarchy()) continue;
         const auto* enemy = root->getComponent<EnemyManager>();
         const auto* bomber = root->getComponent<SkullMenBomb>();
-        if (enemy && (enemy->dead() || enemy->IsReachToTower)) continue;
-        if (bomber && bomber->done()) continue;
-        if (!enemy && !bomber) continue;
+        float speed = 0.0f;
+        if (enemy) {
+            if (enemy->dead()) continue;
+            speed = enemy->freeze || enemy->IsReachToTower ? 0.0f : enemy->currentSpeed();
+        } else if (bomber) {
+            if (bomber->done()) continue;
+            speed = bomber->currentSpeed;
+        } else {
+            continue;
+        }
         const float distance = glm::dot(root->transform().position() - from, heading);
-        if (distance > 1.0f && distance < kShootingRange && distance < bestDistance) {
-            bestDistance = distance;
-            best = root;
+        if (distance < 1.0f || distance > kShootingRange) continue;
+        // Where it walks: straight on to the gate, at the pace it shows.
+        glm::vec3 toGoal = goal - root->transform().position();
+        toGoal.y = 0.0f;
+        const float left = glm::length(toGoal);
+        const glm::vec3 velocity = left > 0.05f ? toGoal / left * speed : glm::vec3(0.0f);
+        // A walking enemy is stopped with a leg hit first; a standing one takes
+        // the head, or the widest mark still across the line of fire.
+        static constexpr const char* kWalking[] = {EnemyManager::kLegs};
+        static constexpr const char* kStanding[] = {EnemyManager::kHead, EnemyManager::kChest, EnemyManager::kLegs};
+        const std::span<const char* const> marks = speed > 0.0f ? std::span<const char* const>(kWalking)
+                                                                : std::span<const char* const>(kStanding);
+        float plannedBend = 0.0f;
+        bool hittable = false;
+        for (const char* part : marks) {
+            float reach = 0.0f;
+            const glm::vec3 seen = aimPoint(*root, part, side, reach);
+            // A moving mark is taken near the middle of its crossing.
+            if (speed > 0.0f) reach *= 0.5f;
+            // Where it will be when an arrow released now arrives, found by a few refinements.
+            glm::vec3 aim = seen;
+            float flight = 0.0f;
+            bool reached = true;
+            for (int i = 0; i < 4 && reached; ++i) {
+                reached = bendFor(from, heading, aim, archer.shootingForce, g, plannedBend, flight);
+                aim = seen + velocity * (flight + kDrawSeconds);
+            }
+            if (reached && std::abs(glm::dot(aim - from, side)) <= reach) {
+                hittable = true;
+                break;
+            }
+        }
+        if (!hittable) continue;
+        if (plannedBend < -archer.minAimRotation || plannedBend > archer.maxAimRotation) continue;
+        if (distance < nearest) {
+            nearest = distance;
+            bend = plannedBend;
+            found = true;
         }
     }
-    if (!best) {
-        target_.reset();
-        return false;
-    }
-    const glm::vec3 seen = aimPoint(*best, bestDistance);
-    if (best != target_.get()) {
-        target_ = best;
-        targetVelocity_ = glm::vec3(0.0f);
-    } else if (eng::Time::time > targetSeenAt_) {
-        targetVelocity_ = (seen - targetSeen_) / static_cast<float>(eng::Time::time - targetSeenAt_);
-    }
-    targetSeen_ = seen;
-    targetSeenAt_ = eng::Time::time;
-
-    const float g = -scene().system<eng::PhysicsWorld>().gravity().y;
-    // Lead the target by the arrow's flight, refined a few times.
-    glm::vec3 aim = seen;
-    float flight = 0.0f;
-    for (int i = 0; i < 4; ++i) {
-        if (!bendFor(from, heading, aim, archer.shootingForce, g, bend, flight)) return false;
-        aim = seen + targetVelocity_ * (flight + 2.0f * eng::Time::fixedDeltaTime);
-    }
-    return bend >= -archer.minAimRotation && bend <= archer.maxAimRotation;
+    fireNow = found;
+    return found;
 }
 
 void AutoplayBot::LateUpdate() {
@@ -189,22 +231,26 @@ void AutoplayBot::LateUpdate() {
             const bool rested = lastRelease_ < 0.0 || eng::Time::time - lastRelease_ >= kShotSpacing;
             const auto* anim = archer->animator.get();
             const bool reloading = anim && anim->currentStateName(0) == PlayerManager::kReloadingState;
-            if (!rested || reloading || !aimAt(*archer, bend)) return;
+            bool now = false;
+            if (!rested || reloading || !aimAt(*archer, bend, now) || !now) return;
             queue(static_cast<int>(Type::Down), press);
             phase_ = Phase::Pressed;
             phaseFrames_ = 0;
             return;
         }
-        case Phase::Pressed:
-            if (!aimAt(*archer, bend)) bend = 0.0f;
+        case Phase::Pressed: {
+            bool now = false;
+            if (!aimAt(*archer, bend, now)) bend = 0.0f;
             dragPixels_ = bend * pixelsPerDegree;
             queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
             phase_ = Phase::Drawn;
             phaseFrames_ = 0;
             return;
-        case Phase::Drawn:
+        }
+        case Phase::Drawn: {
             // Follow the target while the bend settles, then let go.
-            if (aimAt(*archer, bend)) {
+            bool now = false;
+            if (aimAt(*archer, bend, now)) {
                 dragPixels_ = bend * pixelsPerDegree;
                 queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
             }
@@ -214,6 +260,7 @@ void AutoplayBot::LateUpdate() {
             phase_ = Phase::Idle;
             phaseFrames_ = 0;
             return;
+        }
     }
 }
 

@@ -52,7 +52,9 @@ private:
     enum class Phase { Idle, Pressed, Drawn };
     void observeArrows();
     void tapIfShown(const char* path);
-    [[nodiscard]] bool aimAt(PlayerManager& archer, float& bend);
+    // The bend for the enemy to shoot at, and whether to start the draw now to
+    // meet it where its way crosses the line of fire; false with none in reach.
+    [[nodiscard]] bool aimAt(PlayerManager& archer, float& bend, bool& fireNow);
     void queue(int type, glm::vec2 at);
 
     AutoplayStats stats_;
@@ -61,10 +63,6 @@ private:
     double lastRelease_ = -1.0;
     std::vector<eng::Ref<eng::GameObject>> inFlight_;  // arrows fired that have not struck yet
     eng::Ref<eng::GameObject> lastShot_;               // to tell a new shot from the one before
-    eng::Ref<eng::GameObject> target_;
-    glm::vec3 targetSeen_{0.0f};             // where the target's aim point was last frame
-    double targetSeenAt_ = 0.0;              // game time of that look
-    glm::vec3 targetVelocity_{0.0f};
     float dragPixels_ = 0.0f;
 };
 

@@ -329,14 +329,13 @@ TEST_F(Arrows, AnArrowInALegKeepsItsHeightOverTheLegPoint) {
     const glm::vec3 target = partCentre(enemy, EnemyManager::kLegs) + glm::vec3(0, -0.25f, 0);
     const eng::Ref<game::Arrow> arrow = launch(templates::ArrowNormal, target + glm::vec3(0, 0, -6), target);
     ASSERT_TRUE(untilStruck(arrow));
-    const float struckAt = arrow->transform().position().y;
-    frame();
-    EXPECT_NEAR(arrow->transform().position().y, struckAt, 1e-4f);
-    // The leg swings: the arrow stays at its height over the leg point.
-    enemy.leg->setLocalEulerAngles({35, 0, 0});
-    frame();
-    EXPECT_NEAR(arrow->transform().position().y, enemy.leg->position().y + arrow->startDistance, 1e-4f);
-    EXPECT_LT(arrow->startDistance, 0.0f);
+    EXPECT_LT(arrow->startDistance, 0.0f) << "an arrow below the leg point moved above it";
+    // The legs move with the walk, and swing: the arrow stays at its height over the leg point.
+    for (const float swing : {0.0f, 35.0f}) {
+        enemy.leg->setLocalEulerAngles({swing, 0, 0});
+        frames(3);
+        EXPECT_NEAR(arrow->transform().position().y, enemy.leg->position().y + arrow->startDistance, 1e-4f);
+    }
 }
 
 }  // namespace
