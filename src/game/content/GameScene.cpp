@@ -129,9 +129,11 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
         part(box({0.4f, 0.8f, 0.2f}), {1.2f, 3.5f, 1.75f}, rgb(0x2a2a30)),
     };
     for (int i = 0; i < 12; ++i) {
-        const float a = glm::radians(30.0f * i);
+        // Half a step round, so the gap between two merlons faces the gate.
+        const float yaw = 30.0f * i + 15.0f;
+        const float a = glm::radians(yaw);
         parts.push_back(part(box({0.7f, 0.7f, 0.5f}), {std::sin(a) * 2.3f, kTowerTop + 0.35f, std::cos(a) * 2.3f},
-                             rgb(0x9c988f), {0, 30.0f * i, 0}));
+                             rgb(0x9c988f), {0, yaw, 0}));
     }
     // A banner on a pole at the back of the platform, behind the camera stations.
     parts.push_back(part(cylinder(0.05f, 3.0f, 5), {-1.5f, kTowerTop + 1.5f, -1.9f}, rgb(0x5a4030)));
@@ -432,7 +434,7 @@ void buildGameScene(eng::Scene& scene) {
     eng::GameObject& cam = scene.createObject("Main Camera");
     auto& camera = cam.addComponent<eng::Camera>();
     camera.setMain(true);
-    camera.setFieldOfView(52);
+    camera.setFieldOfView(46);
 
     // The director comes first, so that everything else finds it when it starts.
     eng::GameObject& directorGo = scene.createObject("GameManager");
