@@ -235,6 +235,46 @@ void buildPaths(eng::Scene& scene, GameManager& gm) {
     gm.EnemyTowerPos2 = &pos2.transform();
 }
 
+// Where the enemies come from: a war camp at the far end of every path, with
+// tents, a totem and a fire, half in the haze.
+void buildCamps(eng::Scene& scene) {
+    const auto tent = eng::MeshCache::get("scenery/tent", [] {
+        return faceted({part(cone(1.6f, 2.4f, 6), {0, 1.2f, 0}, rgb(0x7b3b2a)),
+                        part(cone(1.65f, 0.5f, 6), {0, 0.25f, 0}, rgb(0x5a2a1e)),
+                        part(box({0.5f, 0.9f, 0.1f}), {0, 0.45f, 1.35f}, rgb(0x2a1a14))});
+    });
+    const auto totem = eng::MeshCache::get("scenery/totem", [] {
+        return faceted({part(cylinder(0.12f, 3.2f, 6), {0, 1.6f, 0}, rgb(0x5a4030)),
+                        part(sphere(0.35f, 8, 5), {0, 3.3f, 0}, rgb(0xe8e0cc)),
+                        part(cone(0.08f, 0.4f, 4), {-0.3f, 3.5f, 0}, rgb(0xe8e0cc), {0, 0, 40}),
+                        part(cone(0.08f, 0.4f, 4), {0.3f, 3.5f, 0}, rgb(0xe8e0cc), {0, 0, -40}),
+                        part(box({1.1f, 0.7f, 0.04f}), {0.55f, 2.6f, 0}, rgb(0x6b1d1d))});
+    });
+    const auto logs = eng::MeshCache::get("scenery/campfire", [] {
+        return faceted({part(cylinder(0.08f, 0.9f, 5), {0, 0.08f, 0}, rgb(0x4a3322), {90, 0, 0}),
+                        part(cylinder(0.08f, 0.9f, 5), {0, 0.1f, 0}, rgb(0x553b27), {90, 60, 0}),
+                        part(cylinder(0.08f, 0.9f, 5), {0, 0.12f, 0}, rgb(0x4a3322), {90, 120, 0})});
+    });
+    for (int p = 0; p < 3; ++p) {
+        const glm::vec3 dir = pathDir(p);
+        const glm::vec3 side{dir.z, 0, -dir.x};
+        const glm::vec3 end = along(p, kSpawnDistance + 2.0f);
+        eng::GameObject& camp = scene.createObject("Camp" + std::to_string(p));
+        camp.transform().setPosition(end);
+        camp.transform().setEulerAngles({0, kPathYaw[p], 0});
+        for (float s : {-1.0f, 1.0f}) {
+            eng::GameObject& t = child(camp, "tent", side * (4.5f * s) + dir * 2.0f, {0, 30.0f * s, 0});
+            addMesh(t, tent);
+            eng::GameObject& far = child(camp, "tent", side * (2.5f * s) + dir * 7.0f, {0, -20.0f * s, 0});
+            addMesh(far, tent);
+        }
+        addMesh(child(camp, "totem", side * 2.6f - dir * 1.0f), totem);
+        eng::GameObject& fire = child(camp, "campfire", side * -2.4f - dir * 0.5f);
+        addMesh(fire, logs);
+        addFireEffect(fire, 0.3f);
+    }
+}
+
 void buildScenery(eng::Scene& scene) {
     eng::GameObject& scenery = scene.createObject("Scenery");
     // Placed from a fixed generator of its own, so the battle's dice stay untouched
@@ -466,6 +506,7 @@ void buildGameScene(eng::Scene& scene) {
         gm.PlayersRagdoll[h] = &fallen;
     }
     buildScenery(scene);
+    buildCamps(scene);
     buildUi(scene, ui, gm);
 }
 
