@@ -67,7 +67,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     auto* shot = cli.add_subcommand("screenshot", "Render a scene offscreen into a PNG file");
     shot->add_option("--out", o.outFile, "The PNG file to write")->required();
-    shot->add_option("--settle", o.settleSeconds, "Seconds of game time the scene runs before the picture")
+    shot->add_option("--settle", o.settleSeconds, "Seconds of game time the scene runs before the picture (default 8)")
         ->check(CLI::Range(0.0f, 120.0f));
 
     auto* bench = cli.add_subcommand("bench", "Run the performance scenarios");

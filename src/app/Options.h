@@ -26,7 +26,9 @@ struct Options {
     bool json = false;
     std::string screenshotsDir;
     std::string outFile;
-    float settleSeconds = 0.75f;  // screenshot: game time before the picture
+    // screenshot: game time before the picture; long enough for a battle to be
+    // under way (its first enemy comes 2 s after the start).
+    float settleSeconds = 8.0f;
 };
 
 // Parses argv. Returns the options, or an exit code when parsing ended the run

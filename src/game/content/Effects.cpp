@@ -3,11 +3,11 @@
 #include "game/content/Effects.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
@@ -157,10 +157,14 @@ void buildBomberRemains(eng::GameObject& root) {
 
 // A jagged bolt from the clouds to the field, gone in a blink.
 void buildLightning(eng::GameObject& root) {
+    // The zigzag comes from a generator of its own, off the battle's dice, so that
+    // redrawing the bolt never changes the battle a seed plays.
+    static std::minstd_rand zigzag(11);
+    const auto jitter = [] { return std::uniform_real_distribution<float>(-2.0f, 2.0f)(zigzag); };
     std::vector<eng::MeshPart> parts;
     glm::vec3 p{0, 40, 0};
     for (int i = 0; i < 12; ++i) {
-        const glm::vec3 next = p + glm::vec3(eng::Random::range(-2.0f, 2.0f), -3.4f, eng::Random::range(-2.0f, 2.0f));
+        const glm::vec3 next = p + glm::vec3(jitter(), -3.4f, jitter());
         const glm::vec3 d = next - p;
         const float len = glm::length(d);
         // A thin box along the segment: tilt it from +y toward d.

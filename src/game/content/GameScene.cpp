@@ -129,9 +129,11 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
         part(box({0.4f, 0.8f, 0.2f}), {1.2f, 3.5f, 1.75f}, rgb(0x2a2a30)),
     };
     for (int i = 0; i < 12; ++i) {
-        const float a = glm::radians(30.0f * i);
+        // Half a step round, so the gap between two merlons faces the gate.
+        const float yaw = 30.0f * i + 15.0f;
+        const float a = glm::radians(yaw);
         parts.push_back(part(box({0.7f, 0.7f, 0.5f}), {std::sin(a) * 2.3f, kTowerTop + 0.35f, std::cos(a) * 2.3f},
-                             rgb(0x9c988f), {0, 30.0f * i, 0}));
+                             rgb(0x9c988f), {0, yaw, 0}));
     }
     // A banner on a pole at the back of the platform, behind the camera stations.
     parts.push_back(part(cylinder(0.05f, 3.0f, 5), {-1.5f, kTowerTop + 1.5f, -1.9f}, rgb(0x5a4030)));
@@ -231,6 +233,46 @@ void buildPaths(eng::Scene& scene, GameManager& gm) {
     eng::GameObject& pos2 = scene.createObject("EnemyTowerPos2");
     pos2.transform().setPosition(kGate + glm::vec3(1.1f, 0, 2.3f));
     gm.EnemyTowerPos2 = &pos2.transform();
+}
+
+// Where the enemies come from: a war camp at the far end of every path, with
+// tents, a totem and a fire, half in the haze.
+void buildCamps(eng::Scene& scene) {
+    const auto tent = eng::MeshCache::get("scenery/tent", [] {
+        return faceted({part(cone(1.6f, 2.4f, 6), {0, 1.2f, 0}, rgb(0x7b3b2a)),
+                        part(cone(1.65f, 0.5f, 6), {0, 0.25f, 0}, rgb(0x5a2a1e)),
+                        part(box({0.5f, 0.9f, 0.1f}), {0, 0.45f, 1.35f}, rgb(0x2a1a14))});
+    });
+    const auto totem = eng::MeshCache::get("scenery/totem", [] {
+        return faceted({part(cylinder(0.12f, 3.2f, 6), {0, 1.6f, 0}, rgb(0x5a4030)),
+                        part(sphere(0.35f, 8, 5), {0, 3.3f, 0}, rgb(0xe8e0cc)),
+                        part(cone(0.08f, 0.4f, 4), {-0.3f, 3.5f, 0}, rgb(0xe8e0cc), {0, 0, 40}),
+                        part(cone(0.08f, 0.4f, 4), {0.3f, 3.5f, 0}, rgb(0xe8e0cc), {0, 0, -40}),
+                        part(box({1.1f, 0.7f, 0.04f}), {0.55f, 2.6f, 0}, rgb(0x6b1d1d))});
+    });
+    const auto logs = eng::MeshCache::get("scenery/campfire", [] {
+        return faceted({part(cylinder(0.08f, 0.9f, 5), {0, 0.08f, 0}, rgb(0x4a3322), {90, 0, 0}),
+                        part(cylinder(0.08f, 0.9f, 5), {0, 0.1f, 0}, rgb(0x553b27), {90, 60, 0}),
+                        part(cylinder(0.08f, 0.9f, 5), {0, 0.12f, 0}, rgb(0x4a3322), {90, 120, 0})});
+    });
+    for (int p = 0; p < 3; ++p) {
+        const glm::vec3 dir = pathDir(p);
+        const glm::vec3 side{dir.z, 0, -dir.x};
+        const glm::vec3 end = along(p, kSpawnDistance + 2.0f);
+        eng::GameObject& camp = scene.createObject("Camp" + std::to_string(p));
+        camp.transform().setPosition(end);
+        camp.transform().setEulerAngles({0, kPathYaw[p], 0});
+        for (float s : {-1.0f, 1.0f}) {
+            eng::GameObject& t = child(camp, "tent", side * (4.5f * s) + dir * 2.0f, {0, 30.0f * s, 0});
+            addMesh(t, tent);
+            eng::GameObject& far = child(camp, "tent", side * (2.5f * s) + dir * 7.0f, {0, -20.0f * s, 0});
+            addMesh(far, tent);
+        }
+        addMesh(child(camp, "totem", side * 2.6f - dir * 1.0f), totem);
+        eng::GameObject& fire = child(camp, "campfire", side * -2.4f - dir * 0.5f);
+        addMesh(fire, logs);
+        addFireEffect(fire, 0.3f);
+    }
 }
 
 void buildScenery(eng::Scene& scene) {
@@ -432,7 +474,7 @@ void buildGameScene(eng::Scene& scene) {
     eng::GameObject& cam = scene.createObject("Main Camera");
     auto& camera = cam.addComponent<eng::Camera>();
     camera.setMain(true);
-    camera.setFieldOfView(52);
+    camera.setFieldOfView(46);
 
     // The director comes first, so that everything else finds it when it starts.
     eng::GameObject& directorGo = scene.createObject("GameManager");
@@ -464,6 +506,7 @@ void buildGameScene(eng::Scene& scene) {
         gm.PlayersRagdoll[h] = &fallen;
     }
     buildScenery(scene);
+    buildCamps(scene);
     buildUi(scene, ui, gm);
 }
 
