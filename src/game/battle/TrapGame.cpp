@@ -1,31 +1,62 @@
 #include "game/battle/TrapGame.h"
 
-#include <string>
+#include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "game/battle/BattleProfile.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/GameUI.h"
+#include "game/battle/TrapGameStore.h"
+#include "game/battle/Widgets.h"
 
 namespace game {
 
 namespace {
 int* heldTraps(int trapId) {
-    if (!GameManager::Instance || trapId < 0 || trapId >= kTrapKindCount) return nullptr;
-    return &GameManager::Instance->playerData.weapon.Traps[trapId];
+    PlayerData* player = battlePlayer();
+    if (!player || trapId < 0 || trapId >= kTrapKindCount) return nullptr;
+    return &player->weapon.Traps[trapId];
 }
 }  // namespace
 
 void TrapGame::InitStart() {
+    if (trapImage) trapImage->setSprite(Data.TrapImage);
+    // Traps laid before the battle are counted in StartTrap but no longer in
+    // the profile; keep them countable so that one bought meanwhile does not
+    // take away the right to take a laid one back.
+    const int laid = StartTrap - CurrentTrap;
     const int* held = heldTraps(Data.TrapID);
-    CurrentTrap = StartTrap = held ? *held : 0;
+    CurrentTrap = held ? *held : 0;
+    StartTrap = CurrentTrap + std::max(0, laid);
     show();
+}
+
+void TrapGame::BtnSelectTrap() {
+    if (!IsCanTap) return;
+    if (CurrentTrap <= 0) {
+        OpenTrapStore();
+        return;
+    }
+    int* held = heldTraps(Data.TrapID);
+    if (!held) return;
+    StartSequence(IeTapAgain());
+    --CurrentTrap;
+    --*held;
+    show();
+    if (GameManager::Instance) GameManager::Instance->TrapSetActive(Data.TrapID);
 }
 
 bool TrapGame::SelectTrap(bool IsAdd) {
     int* held = heldTraps(Data.TrapID);
     if (!held) return false;
     if (IsAdd) {
-        if (CurrentTrap <= 0) return false;
+        if (CurrentTrap <= 0) {
+            OpenTrapStore();
+            return false;
+        }
         --CurrentTrap;
         --*held;
     } else {
@@ -37,10 +68,36 @@ bool TrapGame::SelectTrap(bool IsAdd) {
     return true;
 }
 
+void TrapGame::OpenTrapStore() {
+    TrapGameStore* shop = GameUI::Instance ? GameUI::Instance->TrapGameStore.get() : nullptr;
+    if (!shop) return;
+    eng::Time::timeScale = 0.0f;
+    shop->gameObject().setActive(true);
+    shop->OpenStore(*this);
+}
+
+void TrapGame::AddTrap() {
+    // A bought trap raises the take-back bound too, so the traps laid stay countable.
+    ++CurrentTrap;
+    ++StartTrap;
+    show();
+}
+
+eng::Sequence TrapGame::IeTapAgain() {
+    IsCanTap = false;
+    if (Select) {
+        Select->setFillAmount(0.0f);
+        eng::Tween::fill(*Select, 1.0f, kCooldownSeconds).setEase(eng::Ease::Linear);
+    }
+    co_await eng::WaitSeconds{kCooldownSeconds};
+    if (Select) Select->setFillAmount(0.0f);
+    IsCanTap = true;
+}
+
 void TrapGame::show() {
-    if (tCurrentTrap) tCurrentTrap->setText(std::to_string(CurrentTrap));
-    if (auto* unlock = transform().find("Unlock")) unlock->gameObject().setActive(CurrentTrap != 0);
-    if (auto* lock = transform().find("Lock")) lock->gameObject().setActive(CurrentTrap == 0);
+    setLabel(tCurrentTrap, CurrentTrap);
+    showChild(transform(), "Unlock", CurrentTrap != 0);
+    showChild(transform(), "Lock", CurrentTrap == 0);
 }
 
 }  // namespace game

@@ -1,0 +1,95 @@
+#pragma once
+// LevelResults: the end of a day-level battle on the battle's screens.
+//
+// The battle director starts GameUI::IeGameComplete when the battle ends; it
+// and the two counts it starts are run here, as timed sequences owned by the
+// screens (GameUI holds one LevelResults). The results screen pops in with
+// "VICTORY" or "GAME OVER", the purse is cut for a loss or a replayed day, the
+// coins are counted into the purse five a frame, the experience point by point
+// into the bar with its level-ups, a won newest day opens the next one, and the
+// profile, the missions and the achievements are written once, together. Then
+// the new-item notices, the interstitial pacing and the rate prompt follow.
+//
+// Timeline (game time from the end of the battle): screen and title at 0; the
+// banner slides in at 0.7 s; the experience part grows in at 1.0 s; coins count
+// from 1.4 s; points count from 2.0 s, one a frame plus 0.6 s per level-up. The
+// write waits for both counts, so the coins counted always reach the store, and
+// the buttons slide in with it.
+#include <vector>
+
+#include "engine/sequence/Sequence.h"
+#include "game/design/DesignRecords.h"
+
+namespace game {
+
+class GameUI;
+
+// The experience count of the results: the cumulative points shown, the
+// level they lie in and the bar of that level. The table's last entry starts
+// a level no one may hold, so at the highest level it serves the count adds
+// points without a level-up.
+struct XpCount {
+    XpCount(const XpLevels& table, int level, int points);
+
+    // Counts one point; true when it completed a level (the level has risen).
+    bool addPoint();
+    // The player is at the highest level the table serves.
+    [[nodiscard]] bool atTop() const;
+    // The bar's fill, 0..1.
+    [[nodiscard]] float fill() const;
+
+    int level = 0;            // ExperienceLevel
+    int CurrentPoints = 0;    // cumulative points shown
+    int NextlevelPoints = 0;  // cumulative points at which the next level begins
+    int DividePoints = 1;     // points from the start of this level to the next
+    int BarPoints = 0;        // points into this level
+
+private:
+    void enterLevel();
+    const std::vector<std::int32_t>* points_;
+};
+
+class LevelResults {
+public:
+    // Seconds of the results' timeline.
+    static constexpr float kPopSeconds = 0.5f;
+    static constexpr float kBannerDelay = 0.7f;
+    static constexpr float kXpDelay = 1.0f;
+    static constexpr int kCoinStep = 5;
+    // Finished battles between two interstitials, and between two rate prompts.
+    static constexpr int kAdEvery = 3;
+    static constexpr int kRateEvery = 5;
+
+    explicit LevelResults(GameUI& ui) : ui_(ui) {}
+
+    // The percentage cut from a battle's purse: nothing for a won newest day,
+    // 20 for a lost one, 70 for a won replay and 80 for a lost replay.
+    [[nodiscard]] static int CutPercent(bool replayed, bool won);
+    // `amount` less `percent` of it, the cut rounded toward zero (33 less 70 % keeps 10).
+    [[nodiscard]] static int Cut(int amount, int percent);
+    // Counts a finished day-level battle toward the interstitial: true on every third.
+    [[nodiscard]] static bool CountTowardAd();
+    // Counts a finished battle toward the rate prompt while the player has not
+    // chosen to rate ("ratenow" 0): true on every fifth.
+    [[nodiscard]] static bool CountTowardRate();
+
+    // The three sequences of the results (see the header comment).
+    eng::Sequence IeGameComplete(bool IsWin);
+    eng::Sequence IeCoinAnim();
+    eng::Sequence IeXpGameCompletAnim();
+
+    // The coins of the purse are in the profile record in memory.
+    [[nodiscard]] bool coinsCounted() const { return coinsCounted_; }
+    // The results are written to the store.
+    [[nodiscard]] bool saved() const { return saved_; }
+
+private:
+    void showXp(const XpCount& xp) const;
+    void finish(int points);
+
+    GameUI& ui_;  // the owner; the sequences end with it
+    bool coinsCounted_ = false;
+    bool saved_ = false;
+};
+
+}  // namespace game

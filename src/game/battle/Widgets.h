@@ -1,0 +1,35 @@
+#pragma once
+// Small helpers for the battle's widgets: the named children that show a
+// widget's state ("Lock", "Unlock", "select", "ON") and its labels.
+#include <string>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+
+namespace game {
+
+// Shows or hides the direct child `name` of `t`; nothing when there is none.
+inline void showChild(const eng::Transform& t, std::string_view name, bool on) {
+    if (eng::Transform* c = t.find(name)) c->gameObject().setActive(on);
+}
+
+// The direct child `name` of `t` is shown.
+[[nodiscard]] inline bool childShown(const eng::Transform& t, std::string_view name) {
+    const eng::Transform* c = t.find(name);
+    return c && c->gameObject().activeSelf();
+}
+
+// Sets a label's text if the label exists.
+inline void setLabel(const eng::Ref<eng::ui::Text>& label, std::string text) {
+    if (label) label->setText(std::move(text));
+}
+inline void setLabel(const eng::Ref<eng::ui::Text>& label, int value) { setLabel(label, std::to_string(value)); }
+
+// Shows or hides an object if it exists.
+inline void setShown(const eng::Ref<eng::GameObject>& go, bool on) {
+    if (go) go->setActive(on);
+}
+
+}  // namespace game
