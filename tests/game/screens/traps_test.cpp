@@ -1,0 +1,114 @@
+// The trap bar, its cool-down, the trap shop and laying traps before the
+// battle, through the real "Game" scene.
+#include <gtest/gtest.h>
+
+#include "ScreensFixture.h"
+#include "game/battle/TrapGameStore.h"
+
+using namespace screenstest;
+
+namespace {
+game::TrapGame& trap(Battle& b, int id) { return *b.ui().trapGames[id]; }
+}  // namespace
+
+TEST(TrapBar, OneTrapPerCoolDownAndTheOverlayFillsLinearly) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 5);
+    b.begin();  // no traps to lay: the battle starts at once
+    b.gm().playerData.weapon.Traps[0] = 3;
+    b.gm().playerData.ExperienceLevel = 1;
+    b.ui().SetTrapOnUI();
+    ASSERT_TRUE(b.shows("TrapGame0"));
+    const auto spikes = [&] {
+        int n = 0;
+        for (auto* root : b.scene().roots()) n += root->name() == "Trap_Spike" && !root->destroyPending();
+        return n;
+    };
+    const int before = spikes();
+
+    tap(b, "TrapGame0");
+    tap(b, "TrapGame0");
+    EXPECT_EQ(trap(b, 0).CurrentTrap, 2) << "the second tap falls in the cool-down";
+    EXPECT_EQ(b.gm().playerData.weapon.Traps[0], 2);
+    EXPECT_EQ(text(b, "TrapGame0/tCurrentTrap"), "2");
+    EXPECT_EQ(spikes(), before + 1);
+    EXPECT_FALSE(trap(b, 0).IsCanTap);
+
+    const float startFill = trap(b, 0).Select->fillAmount();
+    b.run(2.5f - 2 * kFrame);
+    EXPECT_NEAR(trap(b, 0).Select->fillAmount(), 0.5f, 0.02f);
+    EXPECT_LT(startFill, 0.02f);
+    b.run(2.6f);
+    EXPECT_TRUE(trap(b, 0).IsCanTap);
+    EXPECT_EQ(trap(b, 0).Select->fillAmount(), 0.0f);
+    tap(b, "TrapGame0");
+    EXPECT_EQ(trap(b, 0).CurrentTrap, 1);
+}
+
+TEST(TrapShop, AnEmptyKindOpensTheShopWhichSellsForCoins) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 5);
+    b.gm().playerData.ExperienceLevel = 1;
+    b.gm().playerData.Coins = 150;  // spikes cost 60
+    b.begin();
+    ASSERT_TRUE(b.shows("TrapGame0/Lock"));
+
+    tap(b, "TrapGame0");
+    EXPECT_TRUE(b.shows("TrapGameStore"));
+    EXPECT_EQ(eng::Time::timeScale, 0.0f);
+    EXPECT_EQ(text(b, "TrapGameStore/card/tCurrentTrap"), "0");
+    EXPECT_EQ(text(b, "TrapGameStore/card/tCoin"), "60");
+    EXPECT_EQ(b.ui().CoinBase->parent(), &b.scene().find("TrapGameStore")->transform());
+    EXPECT_EQ(trap(b, 0).CurrentTrap, 0) << "using an empty kind changes no count";
+
+    tap(b, "TrapGameStore/card/BtnAddTrap");
+    tap(b, "TrapGameStore/card/BtnAddTrap");
+    tap(b, "TrapGameStore/card/BtnAddTrap");  // 30 coins left: ignored
+    EXPECT_EQ(b.gm().playerData.Coins, 30);
+    EXPECT_EQ(b.gm().playerData.weapon.Traps[0], 2);
+    EXPECT_EQ(text(b, "TrapGameStore/card/tCurrentTrap"), "2");
+    EXPECT_EQ(b.ui().tCoins->text(), "30");
+
+    tap(b, "TrapGameStore/card/BtnClose");
+    EXPECT_FALSE(b.shows("TrapGameStore"));
+    EXPECT_EQ(eng::Time::timeScale, 1.0f);
+    EXPECT_EQ(text(b, "TrapGame0/tCurrentTrap"), "2");
+    EXPECT_TRUE(b.shows("TrapGame0/Unlock"));
+    EXPECT_FALSE(b.shows("TrapGame0/Lock"));
+    EXPECT_TRUE(b.shows("GamePlayScreen/CoinBase"));
+}
+
+TEST(TrapLaying, TakingBackIsBoundByWhatWasLaid) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 5);
+    b.gm().playerData.ExperienceLevel = 3;
+    b.gm().playerData.weapon.Traps = {0, 1, 0};
+    b.gm().playerData.Coins = 300;
+    b.begin();
+    ASSERT_TRUE(b.shows("BeforeGameScreen"));
+    game::TrapGame& rock = trap(b, 1);
+
+    tap(b, "TrapGame1");
+    EXPECT_EQ(rock.CurrentTrap, 0);
+    EXPECT_EQ(b.gm().playerData.weapon.Traps[1], 0);
+    EXPECT_TRUE(b.shows("TrapGame1/Lock"));
+    EXPECT_TRUE(rock.SelectTrap(false));
+    EXPECT_FALSE(rock.SelectTrap(false)) << "only the one laid comes back";
+    EXPECT_EQ(rock.CurrentTrap, 1);
+    EXPECT_EQ(b.gm().playerData.weapon.Traps[1], 1);
+    EXPECT_TRUE(b.shows("TrapGame1/Unlock"));
+
+    // Lay it again, buy one more in the shop on the other path: the laid one
+    // can still be taken back.
+    tap(b, "TrapGame1");
+    tap(b, "BeforeGameScreen/BtnNextPath");
+    tap(b, "TrapGame1");
+    ASSERT_TRUE(b.shows("TrapGameStore"));
+    tap(b, "TrapGameStore/card/BtnAddTrap");
+    tap(b, "TrapGameStore/card/BtnClose");
+    ASSERT_EQ(rock.CurrentTrap, 1);
+    tap(b, "BeforeGameScreen/BtnNextPath");
+    tap(b, "BeforeGameScreen/RemoveTrapBtn");
+    EXPECT_EQ(rock.CurrentTrap, 2);
+    EXPECT_EQ(b.gm().playerData.weapon.Traps[1], 2) << "the bought and the laid trap are both held";
+}
