@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/PreferenceStore.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ads/AdsManager.h"
 #include "game/battle/ArrowStoreGameOver.h"
 #include "game/battle/BattleFixture.h"
