@@ -28,7 +28,8 @@ XpCount::XpCount(const XpLevels& table, int lvl, int points) : level(lvl), Curre
     enterLevel();
 }
 
-bool XpCount::atTop() const { return level >= highestExperienceLevel(XpLevels{*points_}); }
+// highestExperienceLevel() of the table, without copying it for every point.
+bool XpCount::atTop() const { return level >= static_cast<int>(points_->size()) - 2; }
 
 void XpCount::enterLevel() {
     const auto& xp = *points_;
