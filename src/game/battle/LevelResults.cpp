@@ -28,8 +28,8 @@ XpCount::XpCount(const XpLevels& table, int lvl, int points) : level(lvl), Curre
     enterLevel();
 }
 
-// highestExperienceLevel() of the table, without copying it for every point.
-bool XpCount::atTop() const { return level >= static_cast<int>(points_->size()) - 2; }
+// The table's last entry starts its last level: beyond it there is no next one.
+bool XpCount::atTop() const { return level >= static_cast<int>(points_->size()) - 1; }
 
 void XpCount::enterLevel() {
     const auto& xp = *points_;
@@ -39,7 +39,8 @@ void XpCount::enterLevel() {
         BarPoints = 1;
         return;
     }
-    // A level past the table (a profile from a longer one) reads as the top level's bar.
+    // At the last level (or past the table, a profile from a longer one) the
+    // bar shows the last span, full.
     const int shown = std::clamp(level, 0, static_cast<int>(xp.size()) - 2);
     NextlevelPoints = xp[shown + 1];
     DividePoints = std::max(1, xp[shown + 1] - xp[shown]);
@@ -57,7 +58,7 @@ bool XpCount::addPoint() {
 }
 
 float XpCount::fill() const {
-    if (atTop() && CurrentPoints >= NextlevelPoints) return 1.0f;
+    if (atTop()) return 1.0f;
     return std::clamp(static_cast<float>(BarPoints) / static_cast<float>(DividePoints), 0.0f, 1.0f);
 }
 
@@ -180,7 +181,8 @@ eng::Sequence LevelResults::IeCoinAnim() {
 
 void LevelResults::showXp(const XpCount& xp) const {
     setLabel(ui_.tCurrentPoints, xp.CurrentPoints);
-    setLabel(ui_.tXpLevel, xp.atTop() ? std::min(xp.level, highestExperienceLevel(ui_.XpData)) : xp.level);
+    // A level past the table (a profile from a longer one) shows as the last one.
+    setLabel(ui_.tXpLevel, std::min(xp.level, std::max(0, static_cast<int>(ui_.XpData.XpPoints.size()) - 1)));
     setLabel(ui_.tNextLevelPoints,
              xp.atTop() ? std::string("Top level") : "Next Level Points : " + std::to_string(xp.NextlevelPoints));
     if (ui_.XpBar) ui_.XpBar->setFillAmount(xp.fill());

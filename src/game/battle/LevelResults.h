@@ -26,14 +26,14 @@ class GameUI;
 
 // The experience count of the results: the cumulative points shown, the
 // level they lie in and the bar of that level. The table's last entry starts
-// a level no one may hold, so at the highest level it serves the count adds
-// points without a level-up.
+// its last level: there the count adds points without a level-up and the bar
+// stays full, instead of reading past the table.
 struct XpCount {
     XpCount(const XpLevels& table, int level, int points);
 
     // Counts one point; true when it completed a level (the level has risen).
     bool addPoint();
-    // The player is at the highest level the table serves.
+    // The player is at the table's last level.
     [[nodiscard]] bool atTop() const;
     // The bar's fill, 0..1.
     [[nodiscard]] float fill() const;

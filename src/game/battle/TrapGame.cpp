@@ -90,7 +90,11 @@ eng::Sequence TrapGame::IeTapAgain() {
         eng::Tween::fill(*Select, 1.0f, kCooldownSeconds).setEase(eng::Ease::Linear);
     }
     co_await eng::WaitSeconds{kCooldownSeconds};
-    if (Select) Select->setFillAmount(0.0f);
+    // The fill tween may still be due its last frame; it must not refill the overlay.
+    if (Select) {
+        eng::Tween::killTweensOf(*Select);
+        Select->setFillAmount(0.0f);
+    }
     IsCanTap = true;
 }
 

@@ -161,17 +161,17 @@ TEST(Results, TheExperienceCountWithALevelUp) {
     EXPECT_EQ(game::PlayerConfig::GetMissionData().NewLeves, levelUpsBefore + 1);
 }
 
-TEST(Results, AtTheTopOfTheTablePointsCountWithoutALevelUp) {
+TEST(Results, AtTheLastLevelOfTheTablePointsCountWithoutALevelUp) {
     Battle b;
-    b.ui().XpData.XpPoints = {0, 100, 250};  // the highest level served is 1
+    b.ui().XpData.XpPoints = {0, 100, 250};  // level 2 is the last
     b.gm().playerData.ExperienceLevel = 1;
     b.gm().playerData.ExperiencePoints = 245;
     endBattle(b, true, {0, 20});
     ASSERT_TRUE(waitForResults(b));
     const game::PlayerData saved = game::PlayerConfig::GetPlayerData();
-    EXPECT_EQ(saved.ExperienceLevel, 1);
+    EXPECT_EQ(saved.ExperienceLevel, 2) << "one level-up, into the last level, and none after it";
     EXPECT_EQ(saved.ExperiencePoints, 265);
-    EXPECT_EQ(label(b.ui().tXpLevel), "1");
+    EXPECT_EQ(label(b.ui().tXpLevel), "2");
     EXPECT_EQ(b.ui().XpBar->fillAmount(), 1.0f);
     EXPECT_EQ(label(b.ui().tNextLevelPoints), "Top level");
 }
@@ -198,9 +198,10 @@ TEST(Results, TheRefillPanelLaysItsRowsOutInOneLine) {
         for (std::size_t i = 0; i < panel.ArrowGO.size(); ++i) {
             const auto& row = *panel.ArrowGO[i];
             EXPECT_EQ(row.gameObject().activeSelf(), i < c.xs.size()) << "row " << i;
-            if (i < c.xs.size())
+            if (i < c.xs.size()) {
                 EXPECT_EQ(row.gameObject().getComponent<eng::ui::RectTransform>()->anchoredPosition(),
                           glm::vec2(c.xs[i], 50.0f));
+            }
         }
         EXPECT_EQ(panel.RefillCoin, 0) << "a new profile's arrows are all full";
         EXPECT_EQ(label(b.ui().tGOMsg), "Refill now");
@@ -256,7 +257,9 @@ TEST(Results, NoticesForTheFamiliesTheLevelUpReached) {
         EXPECT_EQ(b.shows("ArrowUnlockScreen"), c.arrow);
         EXPECT_EQ(b.shows("BowUnlockScreen"), c.bow);
         EXPECT_EQ(b.shows("TrapUnlockScreen"), c.trap);
-        if (c.arrow) EXPECT_EQ(b.scene().find("ArrowUnlockScreen/card/name")->getComponent<eng::ui::Text>()->text(), c.arrowName);
+        if (c.arrow) {
+            EXPECT_EQ(b.scene().find("ArrowUnlockScreen/card/name")->getComponent<eng::ui::Text>()->text(), c.arrowName);
+        }
     }
 }
 

@@ -79,10 +79,12 @@ TEST(Toggles, FlipTheSettingsAndShowTheirState) {
 
 TEST(RatePrompt, RateNowRemembersTheChoiceAndOpensTheStorePage) {
     std::vector<std::string> opened;
-    eng::setSystemShell({.openUrl = [&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    }});
+    eng::setSystemShell({.openUrl =
+                             [&](const std::string& url) {
+                                 opened.push_back(url);
+                                 return true;
+                             },
+                         .setClipboard = {}});
     Battle b;
     start(b);
     b.ui().RateUsScreen->setActive(true);
@@ -116,7 +118,8 @@ TEST(LeavingTheBattle, NextDayPlaysTheFollowingDayButNeverPastTheLast) {
 
 TEST(WeaponScreen, RowsFillTheSlotsOfTheirCountInOrder) {
     Battle b;
-    start(b, 7);  // four arrow kinds unlocked
+    b.gm().playerData.weapon.CurrentBow = 1;  // 50 normal arrows, 6 of each special kind
+    start(b, 7);                              // four arrow kinds unlocked
     tap(b, "GamePlayScreen/BtnWeapon");
     EXPECT_TRUE(b.shows("ArrowScreen"));
     EXPECT_EQ(eng::Time::timeScale, 1.0f) << "the weapon screen does not stop the battle";

@@ -92,11 +92,12 @@ TEST(TrapLaying, TakingBackIsBoundByWhatWasLaid) {
     EXPECT_EQ(rock.CurrentTrap, 0);
     EXPECT_EQ(b.gm().playerData.weapon.Traps[1], 0);
     EXPECT_TRUE(b.shows("TrapGame1/Lock"));
-    EXPECT_TRUE(rock.SelectTrap(false));
-    EXPECT_FALSE(rock.SelectTrap(false)) << "only the one laid comes back";
+    tap(b, "BeforeGameScreen/RemoveTrapBtn");
     EXPECT_EQ(rock.CurrentTrap, 1);
     EXPECT_EQ(b.gm().playerData.weapon.Traps[1], 1);
     EXPECT_TRUE(b.shows("TrapGame1/Unlock"));
+    EXPECT_FALSE(rock.SelectTrap(false)) << "no more comes back than was laid";
+    EXPECT_EQ(rock.CurrentTrap, 1);
 
     // Lay it again, buy one more in the shop on the other path: the laid one
     // can still be taken back.
