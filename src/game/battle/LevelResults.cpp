@@ -15,6 +15,7 @@
 #include "game/battle/EnemyManager.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
+#include "game/battle/TrapGame.h"
 #include "game/battle/UnlockEndLevel.h"
 #include "game/battle/Widgets.h"
 #include "game/menu/MenuManager.h"
@@ -108,6 +109,9 @@ eng::Sequence LevelResults::IeGameComplete(bool IsWin) {
     PlayerData& player = gm->playerData;
 
     setShown(ui_.GamePlayScreen, false);
+    // The trap bar stands beside the battle panel (it serves the laying too); it goes with it.
+    for (const auto& trap : ui_.trapGames)
+        if (trap) trap->gameObject().setActive(false);
     for (eng::GameObject* root : ui_.scene().roots())
         for (EnemyManager* enemy : root->getComponentsInChildren<EnemyManager>()) enemy->SetIdealState();
 
@@ -172,6 +176,7 @@ eng::Sequence LevelResults::IeCoinAnim() {
 
     player->Coins = currentCoin;
     coinsCounted_ = true;
+    if (ui_.GameOverScreen) showChild(ui_.GameOverScreen->transform(), "CoinPS", false);
     setShown(ui_.GameOverCoinBase, false);
     if (ui_.GameOverArrowBase) {
         if (auto* refill = ui_.GameOverArrowBase->getComponent<ArrowStoreGameOver>()) refill->SetUI();

@@ -75,7 +75,7 @@ void buildHud(eng::GameObject& play, GameUI& ui) {
     ui.tCoins = &label(coins, "tCoins", "0", kCentre, {30, 0}, {200, 70}, 48, kGold);
     ui.CoinBase = &coins.transform();
 
-    button(play, "BtnWeapon", "ARROWS", {1, 0}, {-160, 250}, {260, 90}, kBlue, "plus",
+    button(play, "BtnWeapon", "ARROWS", {1, 0}, {-180, 250}, {300, 90}, kBlue, "plus",
            onUi(ui, [](GameUI& s) { s.BtnWeapon(); }));
 }
 
@@ -94,7 +94,7 @@ void buildArrowBar(eng::GameObject& play, GameUI& ui) {
         ring.setCornerRadius(26);
         ring.setRaycastTarget(false);
         ring.gameObject().setActive(false);
-        image(slot, "inner", kCentre, {0, 0}, {114, 114}, kSlot).setCornerRadius(20);
+        image(slot, "inner", kCentre, {0, 0}, {114, 114}, rgb(0x1b232d)).setCornerRadius(20);
         widget.ArrowImage = &image(slot, "ArrowImage", kCentre, {0, 12}, {84, 84}, glm::vec4(1.0f), arrows[i].ArrowSprite);
         widget.tArrow = &label(slot, "tArrow", "0", kCentre, {0, -42}, {110, 36}, 32);
         image(slot, "Unlock", {1, 1}, {-16, -16}, {18, 18}, kGreen).setCornerRadius(9);
@@ -301,7 +301,6 @@ void buildEndRefill(eng::GameObject& banner, GameUI& ui) {
         row.data = arrows[i];
         row.ArrowImage = &image(rowGo, "ArrowImage", kCentre, {0, 8}, {60, 60}, glm::vec4(1.0f), arrows[i].ArrowSprite);
         row.tCurrentArrow = &label(rowGo, "tCurrentArrow", "0", kCentre, {0, -30}, {88, 30}, 26);
-        row.tName = &label(rowGo, "tName", "", kCentre, {0, 34}, {96, 20}, 16, kSoft);
         rowGo.setActive(false);
         refill.ArrowGO[i] = &row;
     }
@@ -320,7 +319,7 @@ eng::GameObject& resultButtons(eng::GameObject& screen, std::string name, GameUI
     bar.getComponent<eng::ui::RectTransform>()->setPivot({0.5f, 0});
     const float x = withNextDay ? 400.0f : 210.0f;
     button(bar, "BtnHome", "HOME", kCentre, {-x, 0}, {340, 112}, kBlue, "home", onUi(ui, [](GameUI& s) { s.BtnHome(); }));
-    button(bar, "BtnRestart", withNextDay ? "REPLAY" : "TRY AGAIN", kCentre, {withNextDay ? 0.0f : x, 0}, {360, 112},
+    button(bar, "BtnRestart", withNextDay ? "REPLAY" : "TRY AGAIN", kCentre, {withNextDay ? 0.0f : x, 0}, {withNextDay ? 360.0f : 420.0f, 112},
            withNextDay ? kBlue : kGreen, "restart", onUi(ui, [](GameUI& s) { s.BtnRestart(); }));
     if (withNextDay)
         button(bar, "BtnNextDay", "NEXT DAY", kCentre, {x, 0}, {360, 112}, kGreen, "next",
@@ -331,7 +330,7 @@ eng::GameObject& resultButtons(eng::GameObject& screen, std::string name, GameUI
 
 void buildResults(eng::GameObject& canvas, GameUI& ui) {
     eng::GameObject& screen = modal(canvas, "GameOverScreen", 0.55f);
-    ui.tGOTitle = &label(screen, "tGOTitle", "", kCentre, {0, 420}, {1400, 150}, 118, kGold);
+    ui.tGOTitle = &label(screen, "tGOTitle", "", kCentre, {0, 445}, {1400, 140}, 110, kGold);
     ui.tGOTitle->setBold(true);
 
     eng::GameObject& banner = card(screen, "VictoryBg", {0, 215}, {1000, 300}, kCard);
