@@ -6,7 +6,10 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemServices.h"
 #include "engine/core/SceneManager.h"
+#include "engine/audio/AudioSource.h"
+#include "game/presentation/SoundManager.h"
 #include "game/store/ArrowStore.h"
+#include "support/AudioTestKit.h"
 
 using namespace screenstest;
 
@@ -75,6 +78,33 @@ TEST(Toggles, FlipTheSettingsAndShowTheirState) {
     tap(b, "PauseScreen/card/SoundBase");
     EXPECT_TRUE(b.gm().playerData.IsSound);
     expectLook("SoundBase", true);
+}
+
+TEST(Toggles, TheSoundOwnerFollowsThemAtOnce) {
+    testsupport::LoopbackDevice device;
+    Battle b;
+    eng::GameObject& owner = b.scene().createObject("SoundManager");
+    auto& sound = owner.addComponent<game::SoundManager>();
+    auto& music = owner.addComponent<eng::AudioSource>();
+    music.setClip(testsupport::sineClip(5.0));
+    auto& click = owner.addComponent<eng::AudioSource>();
+    click.setClip(testsupport::sineClip(0.1));
+    sound.asBG = &music;
+    sound.asBtn = &click;
+    b.gm().playerData.IsSound = false;  // a profile saved with the sound off
+    start(b);
+    EXPECT_EQ(click.volume(), 0.0f) << "the button sound follows the profile from the start";
+    music.play();
+
+    tap(b, "GamePlayScreen/BtnPause");
+    tap(b, "PauseScreen/card/SoundBase");
+    EXPECT_EQ(click.volume(), 1.0f);
+    tap(b, "PauseScreen/card/SoundBase");
+    EXPECT_EQ(click.volume(), 0.0f);
+    tap(b, "PauseScreen/card/MusicBase");
+    EXPECT_FALSE(music.isPlaying());
+    tap(b, "PauseScreen/card/MusicBase");
+    EXPECT_TRUE(music.isPlaying());
 }
 
 TEST(RatePrompt, RateNowRemembersTheChoiceAndOpensTheStorePage) {
