@@ -174,6 +174,7 @@ eng::Sequence LevelResults::IeCoinAnim() {
         co_await eng::WaitSeconds{0.001f};
     }
 
+    creditedCoins_ = currentCoin - player->Coins;
     player->Coins = currentCoin;
     coinsCounted_ = true;
     if (ui_.GameOverScreen) showChild(ui_.GameOverScreen->transform(), "CoinPS", false);
@@ -207,6 +208,7 @@ eng::Sequence LevelResults::IeXpGameCompletAnim() {
 
     while (ui_.EarnedXPPoints > 0) {
         --ui_.EarnedXPPoints;
+        ++countedPoints_;
         setLabel(ui_.tEarnedPoints, ui_.EarnedXPPoints);
         const bool levelUp = xp.addPoint();
         setLabel(ui_.tCurrentPoints, xp.CurrentPoints);

@@ -82,6 +82,9 @@ public:
     [[nodiscard]] bool coinsCounted() const { return coinsCounted_; }
     // The results are written to the store.
     [[nodiscard]] bool saved() const { return saved_; }
+    // Coins the count paid into the purse and points it counted, after the cut.
+    [[nodiscard]] int creditedCoins() const { return creditedCoins_; }
+    [[nodiscard]] int countedPoints() const { return countedPoints_; }
 
 private:
     void showXp(const XpCount& xp) const;
@@ -90,6 +93,8 @@ private:
     GameUI& ui_;  // the owner; the sequences end with it
     bool coinsCounted_ = false;
     bool saved_ = false;
+    int creditedCoins_ = 0;
+    int countedPoints_ = 0;
 };
 
 }  // namespace game
