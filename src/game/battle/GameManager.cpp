@@ -113,6 +113,7 @@ void GameManager::BtnPlayGame() {
     setActive(ui().BeforeGameScreen, false);
     setActive(ui().GamePlayScreen, true);
     ui().IsGamePlaying = true;
+    ui().PlayStarted();
     CalculateEnemy();
 }
 

@@ -1,22 +1,48 @@
 #include "game/battle/GameUI.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/tween/Tween.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SystemServices.h"
 #include "engine/ui/Graphic.h"
-#include "game/battle/EnemyManager.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/BuildSettings.h"
+#include "game/battle/ArrowGame.h"
+#include "game/battle/RefillArrowInGame.h"
 #include "game/battle/TrapGame.h"
+#include "game/battle/Widgets.h"
 #include "game/menu/MenuManager.h"
+#include "game/presentation/SoundManager.h"
 #include "game/profile/PlayerConfig.h"
+#include "game/store/ArrowStore.h"
 
 namespace game {
 
-void GameUI::Awake() {
-    if (!Instance) Instance = this;
-    MenuManager::CurrentScene = 2;
+namespace {
+GameManager* director() { return GameManager::Instance.get(); }
+PlayerData* profile() { return GameManager::Instance ? &GameManager::Instance->playerData : nullptr; }
+
+void setCanShoot(bool open) {
+    if (GameManager* gm = director()) gm->IsCanShoot = open;
 }
 
-void GameUI::ArrowFire() {
-    if (auto* gm = GameManager::Instance.get()) ++gm->playerData.ArrowFire;
+void buttonSound() {
+    if (SoundManager::Instance) SoundManager::Instance->BtbSound();
+}
+
+void setButtonVolume(bool soundOn) {
+    if (SoundManager::Instance && SoundManager::Instance->asBtn) SoundManager::Instance->asBtn->setVolume(soundOn ? 1.0f : 0.0f);
+}
+}  // namespace
+
+void GameUI::Awake() {
+    if (!Instance) Instance = this;
+    // The shared store rows and trap widgets now work on the battle's profile.
+    MenuManager::CurrentScene = 2;
+    if (CoinBase) coinHome_ = CoinBase->parent();
 }
 
 void GameUI::OnDestroy() {
@@ -26,25 +52,33 @@ void GameUI::OnDestroy() {
 void GameUI::Start() {
     Mdata = PlayerConfig::GetMissionData();
     achievementData = PlayerConfig::GetAchiementData();
-    // The trap panel: kinds the player's level has reached.
-    const int level = GameManager::Instance ? GameManager::Instance->playerData.ExperienceLevel : 0;
-    for (auto& widget : trapGames) {
-        if (!widget || level < widget->Data.MaxLevel) continue;
-        widget->InitStart();
-        widget->gameObject().setActive(true);
+    SetArrowsOnUI();
+    SetTrapOnUI();
+    if (const PlayerData* player = profile()) {
+        showToggle(MusicBase, player->IsMusic);
+        showToggle(SoundBase, player->IsSound);
+        setButtonVolume(player->IsSound);
+        ShowCoins();
     }
 }
 
+// --- battle director, enemies, archer ---
+
 void GameUI::SetBeforeGameUI() {
-    if (GamePlayScreen) GamePlayScreen->setActive(false);
-    if (BeforeGameScreen) BeforeGameScreen->setActive(true);
+    setShown(GamePlayScreen, false);
+    setShown(BeforeGameScreen, true);
+}
+
+void GameUI::PlayStarted() {
+    // At a start without traps to lay the screens' own Start builds the bar.
+    if (started()) SetArrowsOnUI();
 }
 
 void GameUI::SetEnemyText(int TotalEnemy, bool Iskill, int points) {
-    if (tLeftEnemy) tLeftEnemy->setText(std::to_string(TotalEnemy));
+    setLabel(tLeftEnemy, TotalEnemy);
     if (!Iskill) return;
     ++achievementData.KillEnemy;
-    const int hero = GameManager::Instance ? GameManager::Instance->CurrentPlayer : 0;
+    const int hero = director() ? director()->CurrentPlayer : 0;
     if (hero == 0) ++achievementData.OskunKillEnemy;
     if (hero == 2) ++achievementData.TarselKillEnemy;
     ++Mdata.KillEnemies;
@@ -55,23 +89,367 @@ void GameUI::SetEnemyText(int TotalEnemy, bool Iskill, int points) {
 void GameUI::HitTower(float HitValue) {
     if (!IsGamePlaying || !TowerHealth) return;
     TowerHealth->setFillAmount(TowerHealth->fillAmount() - HitValue);
-    if (TowerHealth->fillAmount() <= 0.0f && GameManager::Instance) GameManager::Instance->GameComplete(false);
+    if (TowerHealth->fillAmount() <= 0.0f && director()) director()->GameComplete(false);
 }
 
-eng::Sequence GameUI::IeGameComplete(bool IsWin) {
-    if (GamePlayScreen) GamePlayScreen->setActive(false);
-    for (auto* root : scene().roots())
-        for (auto* enemy : root->getComponentsInChildren<EnemyManager>()) enemy->SetIdealState();
-    if (GameOverScreen) {
-        eng::Transform& screen = GameOverScreen->transform();
-        if (auto* win = screen.find("winBtn")) win->gameObject().setActive(IsWin);
-        if (auto* lose = screen.find("loseBtn")) lose->gameObject().setActive(!IsWin);
-        screen.setLocalScale(glm::vec3(0.0f));
-        GameOverScreen->setActive(true);
-        eng::Tween::scale(screen, 1.0f, 0.5f);
+bool GameUI::kindShown(int arrowId) const {
+    const ArrowGame* widget = arrowGames[arrowId].get();
+    return widget && widget->gameObject().activeSelf();
+}
+
+void GameUI::selectNormalArrow() {
+    GameManager* gm = director();
+    if (!gm) return;
+    if (gm->SelectedArrow >= 0 && gm->SelectedArrow < kArrowKindCount)
+        if (ArrowGame* selected = arrowGames[gm->SelectedArrow].get()) selected->showSelect(false);
+    if (ArrowGame* normal = arrowGames[0].get()) {
+        normal->showSelect(true);
+        gm->SetPlayerArrow(0, glm::vec4(1.0f));
+    } else {
+        gm->SelectedArrow = 0;
     }
-    if (tGOTitle) tGOTitle->setText(IsWin ? "VICTORY" : "GAME OVER");
-    co_return;
+}
+
+void GameUI::SetArrowsOnUI() {
+    PlayerData* player = profile();
+    GameManager* gm = director();
+    if (!player || !gm) return;
+    TotalPlayerArrow = 0;
+    for (int i = 0; i < kArrowKindCount; ++i) {
+        ArrowGame* widget = arrowGames[i].get();
+        if (!widget || player->ExperienceLevel < widget->Data.MaxLevel) continue;
+        widget->gameObject().setActive(true);
+        widget->InitStart();
+        TotalPlayerArrow += player->weapon.Arrows[i];
+    }
+    if (IsGamePlaying && TotalPlayerArrow > 0) {
+        if (player->weapon.Arrows[0] > 0) {
+            selectNormalArrow();
+        } else {
+            if (ArrowGame* selected = arrowGames[std::clamp(gm->SelectedArrow, 0, kArrowKindCount - 1)].get())
+                selected->showSelect(false);
+            gm->SelectedArrow = 0;
+            SelectAnotherArrows();
+        }
+        gm->IsCanShoot = true;
+    }
+    eng::log::info("arrows held: {}", TotalPlayerArrow);
+    if (TotalPlayerArrow == 0) {
+        OpenArrowScreen(0);
+        gm->IsCanShoot = false;
+    }
+}
+
+void GameUI::SelectAnotherArrows() {
+    GameManager* gm = director();
+    const PlayerData* player = profile();
+    if (!gm || !player) return;
+    // Walks up from the selected kind to the next shown kind with arrows. The
+    // bound keeps a walk that finds none (a bad count) from leaving the bar.
+    while (gm->SelectedArrow + 1 < kArrowKindCount) {
+        if (ArrowGame* current = arrowGames[gm->SelectedArrow].get()) current->showSelect(false);
+        ++gm->SelectedArrow;
+        const int id = gm->SelectedArrow;
+        if (kindShown(id) && player->weapon.Arrows[id] > 0) {
+            arrowGames[id]->BtnSetThisArrow();
+            return;
+        }
+    }
+}
+
+void GameUI::ArrowFire() {
+    GameManager* gm = director();
+    PlayerData* player = profile();
+    if (!gm || !player) return;
+    const int kind = gm->SelectedArrow;
+    if (kind >= 0 && kind < kArrowKindCount)
+        if (ArrowGame* widget = arrowGames[kind].get()) widget->FireArrow();
+    --TotalPlayerArrow;
+    SetAchievementArrowData(kind);
+    ++player->ArrowFire;
+    ++Mdata.ArrowShoot;
+    if (player->weapon.Arrows[0] != 0 && kind > 0) {
+        selectNormalArrow();
+    } else if (player->weapon.Arrows[0] == 0 && TotalPlayerArrow > 0) {
+        gm->SelectedArrow = 0;
+        SelectAnotherArrows();
+    }
+    if (TotalPlayerArrow <= 0) {
+        OpenArrowScreen(0);
+        gm->IsCanShoot = false;
+    }
+}
+
+void GameUI::SetAchievementArrowData(int Lastarrow) {
+    switch (Lastarrow) {
+        case 0: ++achievementData.NormalArrowFire; break;
+        case 1: ++achievementData.ExplosionArrowFire; break;
+        case 2: ++achievementData.FrozenArrowFire; break;
+        case 3: ++achievementData.ThreeArrowFire; break;
+        case 4: ++achievementData.FireArrowFire; break;
+        case 5: ++achievementData.SparkArrowFire; break;
+        default: break;
+    }
+    const int hero = director() ? director()->CurrentPlayer : 0;
+    if (hero == 0) ++achievementData.OskunArrowFire;
+    if (hero == 2) ++achievementData.TarselArrowFire;
+}
+
+void GameUI::SetTrapOnUI() {
+    const PlayerData* player = profile();
+    if (!player) return;
+    for (const auto& widget : trapGames) {
+        if (!widget || player->ExperienceLevel < widget->Data.MaxLevel) continue;
+        widget->InitStart();
+        widget->gameObject().setActive(true);
+    }
+}
+
+// --- the single-arrow refill dialog ---
+
+RefillArrowInGame* GameUI::refillDialog() const {
+    return RefillArrowScreen ? RefillArrowScreen->getComponent<RefillArrowInGame>() : nullptr;
+}
+
+void GameUI::OpenArrowScreen(int Id) {
+    PlayerData* player = profile();
+    if (!player || Id < 0 || Id >= kArrowKindCount) return;
+    PlayerConfig::SetPlayerData(*player);
+    eng::Time::timeScale = 0.0f;
+    if (RefillArrowScreen) ShowCoinsIn(RefillArrowScreen->transform());
+    if (RefillArrowInGame* dialog = refillDialog()) {
+        if (ArrowGame* widget = arrowGames[Id].get()) dialog->SetRefillArrowData(widget->Data);
+        setShown(dialog->errorMsg, false);
+    }
+    setShown(RefillArrowScreen, true);
+}
+
+void GameUI::RefillThisArrows(int RefillCoin, int ArrowId) {
+    PlayerData* player = profile();
+    if (!player || ArrowId < 0 || ArrowId >= kArrowKindCount) return;
+    if (player->Coins < RefillCoin) {
+        if (RefillArrowInGame* dialog = refillDialog()) dialog->ShowErrorMsg(kNoCoinsMessage);
+        return;
+    }
+    player->Coins -= RefillCoin;
+    ShowCoins();
+    setShown(RefillArrowScreen, false);
+    ReturnCoins();
+    if (ArrowGame* widget = arrowGames[ArrowId].get()) widget->RefillArrows();
+    SetArrowsOnUI();
+    eng::Time::timeScale = 1.0f;
+}
+
+void GameUI::BtnBackRefillThisArrow() {
+    buttonSound();
+    setShown(RefillArrowScreen, false);
+    ReturnCoins();
+    eng::Time::timeScale = 1.0f;
+}
+
+bool GameUI::IsCoinAvailable(int Coins) {
+    PlayerData* player = profile();
+    if (!player || player->Coins < Coins) return false;
+    player->Coins -= Coins;
+    ShowCoins();
+    return true;
+}
+
+void GameUI::RewardAdComplete(bool issucess) {
+    RefillArrowInGame* dialog = refillDialog();
+    if (!issucess) {
+        if (dialog) dialog->ShowErrorMsg(kNoVideoMessage);
+        return;
+    }
+    setShown(RefillArrowScreen, false);
+    ReturnCoins();
+    const int id = dialog ? dialog->arrowID() : 0;
+    if (ArrowGame* widget = arrowGames[id].get()) widget->RefillArrows();
+    SetArrowsOnUI();
+    eng::Time::timeScale = 1.0f;
+}
+
+void GameUI::ShowPopupOfBuyArrows() { eng::Time::timeScale = 0.0f; }
+
+// --- the weapon screen ---
+
+void GameUI::BtnWeapon() {
+    buttonSound();
+    if (PlayerData* player = profile()) PlayerConfig::SetPlayerData(*player);
+    RefillArrowCoins = 0;
+    setShown(NoCoinGO, false);
+    setShown(VideoAdBtn, false);
+    SetArrowStoreScreen();
+    if (ArrowScreen) ShowCoinsIn(ArrowScreen->transform());
+    setShown(ArrowScreen, true);
+}
+
+void GameUI::SetArrowStoreScreen() {
+    const PlayerData* player = profile();
+    if (!player) return;
+    std::vector<ArrowStore*> taken;
+    for (const auto& row : arrowStores) {
+        if (!row || !row->arrowView || row->arrowView->data.MaxLevel > player->ExperienceLevel) continue;
+        row->SetArrowStore();
+        taken.push_back(row.get());
+    }
+    const auto k = taken.size();
+    if (k == 0 || k > ArrowStorePos.size() || !ArrowStorePos[k - 1]) return;
+    const eng::Transform& layout = *ArrowStorePos[k - 1];
+    for (std::size_t j = 0; j < k && j < layout.childCount(); ++j) {
+        eng::Transform& row = taken[j]->transform();
+        row.setParent(&layout.child(j), false);
+        row.setLocalPosition(glm::vec3(0.0f));
+        taken[j]->gameObject().setActive(true);
+    }
+}
+
+void GameUI::BtnRefillAll() {
+    buttonSound();
+    PlayerData* player = profile();
+    if (!player) return;
+    if (player->Coins < RefillArrowCoins) {
+        setShown(NoCoinGO, true);
+        setShown(VideoAdBtn, AdsManager::Instance && AdsManager::Instance->IsRewardBasedVideoLoaded());
+        return;
+    }
+    player->Coins -= RefillArrowCoins;
+    ShowCoins();
+    RefillArrowCoins = 0;
+    setLabel(tRefillAllCoins, 0);
+    if (tRefillAllCoins)
+        if (eng::Transform* panel = tRefillAllCoins->transform().parent()) panel->gameObject().setActive(false);
+    for (const auto& row : arrowStores)
+        if (row && row->gameObject().activeSelf()) row->RefillArrows();
+}
+
+void GameUI::BtnShowRewardAds() {
+    buttonSound();
+    if (AdsManager::Instance)
+        AdsManager::Instance->ShowRewardAd(true);
+    else
+        RewardAdComplete(false);
+}
+
+void GameUI::BtnCloseWeaponScreen() {
+    buttonSound();
+    if (PlayerData* player = profile()) PlayerConfig::SetPlayerData(*player);
+    SetArrowsOnUI();
+    setShown(ArrowScreen, false);
+    // With no arrows left the refill dialog has just taken the coin counter.
+    if (!RefillArrowScreen || !RefillArrowScreen->activeSelf()) ReturnCoins();
+}
+
+// --- pause and leaving ---
+
+void GameUI::BtnPause() {
+    buttonSound();
+    // One transaction: a kill of the process keeps all three or none.
+    if (const PlayerData* player = profile())
+        PlayerConfig::Batch([&] {
+            PlayerConfig::SetMissionData(Mdata);
+            PlayerConfig::SetPlayerData(*player);
+            PlayerConfig::SetAchiementData(achievementData);
+        });
+    setCanShoot(false);
+    eng::Time::timeScale = 0.0f;
+    setShown(PauseScreen, true);
+}
+
+void GameUI::BtnBackPause() {
+    buttonSound();
+    if (TotalPlayerArrow > 0) setCanShoot(true);
+    setShown(PauseScreen, false);
+    eng::Time::timeScale = 1.0f;
+}
+
+// Leaving from the pause screen must not carry its stopped clock into the next scene.
+void GameUI::leaveFor(const char* sceneName) {
+    eng::Time::timeScale = 1.0f;
+    eng::SceneManager::loadScene(sceneName);
+}
+
+void GameUI::BtnRestart() {
+    buttonSound();
+    leaveFor("Game");
+}
+
+void GameUI::BtnNextDay() {
+    buttonSound();
+    // After the last day there is none to play: the button leads home.
+    const GameManager* gm = director();
+    if (!gm || gm->CurrentLevel + 1 >= static_cast<int>(gm->Levels.size())) {
+        leaveFor("Menu");
+        return;
+    }
+    MenuManager::SelectedLevel = gm->CurrentLevel + 1;
+    leaveFor("Game");
+}
+
+void GameUI::BtnHome() {
+    buttonSound();
+    leaveFor("Menu");
+}
+
+// --- settings, sharing, rating ---
+
+void GameUI::showToggle(const eng::Ref<eng::Transform>& toggle, bool on) const {
+    if (!toggle) return;
+    showChild(*toggle, "ON", on);
+    showChild(*toggle, "OFF", !on);
+    const glm::vec4 black{0, 0, 0, 1}, white{1, 1, 1, 1};
+    if (eng::Transform* t = toggle->find("ONtext"))
+        if (auto* label = t->gameObject().getComponent<eng::ui::Text>()) label->setColor(on ? black : white);
+    if (eng::Transform* t = toggle->find("OFFtext"))
+        if (auto* label = t->gameObject().getComponent<eng::ui::Text>()) label->setColor(on ? white : black);
+}
+
+void GameUI::BtnSettingMusic() {
+    buttonSound();
+    PlayerData* player = profile();
+    if (!player) return;
+    player->IsMusic = !player->IsMusic;
+    if (SoundManager::Instance) SoundManager::Instance->BackGroundMusic(player->IsMusic);
+    showToggle(MusicBase, player->IsMusic);
+}
+
+void GameUI::BtnSettingSound() {
+    buttonSound();
+    PlayerData* player = profile();
+    if (!player) return;
+    player->IsSound = !player->IsSound;
+    setButtonVolume(player->IsSound);
+    showToggle(SoundBase, player->IsSound);
+}
+
+void GameUI::BtnShare() {
+    buttonSound();
+    const eng::ShareResult shared = eng::share(std::string(kShareText) + std::string(settings::kStorePageAddress));
+    eng::log::info("share: {}", shared.message);
+}
+
+void GameUI::BtnRateNow() {
+    buttonSound();
+    eng::PreferenceStore::current().setInt(PlayerConfig::RateNowKey, 1);
+    setShown(RateUsScreen, false);
+    if (eng::openUrl(settings::kStorePageAddress) != eng::UrlResult::Opened)
+        eng::log::warn("the store page could not be opened");
+}
+
+// --- the coin counter ---
+
+void GameUI::ShowCoinsIn(eng::Transform& parent) {
+    if (CoinBase) CoinBase->setParent(&parent, false);
+    ShowCoins();
+}
+
+void GameUI::ShowCoins() {
+    if (const PlayerData* player = profile()) setLabel(tCoins, player->Coins);
+}
+
+void GameUI::ReturnCoins() {
+    if (CoinBase && coinHome_) CoinBase->setParent(coinHome_.get(), false);
+    ShowCoins();
 }
 
 }  // namespace game
