@@ -23,10 +23,11 @@
 #include "game/battle/EnemySlider.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
-#include "game/battle/TrapGame.h"
+#include "game/content/BattleScreens.h"
 #include "game/content/Build.h"
 #include "game/content/Effects.h"
 #include "game/content/Heroes.h"
+#include "game/content/UiBuild.h"
 #include "game/design/Design.h"
 
 namespace game::content {
@@ -327,45 +328,6 @@ void buildScenery(eng::Scene& scene) {
 
 // --- UI ---
 
-eng::GameObject& uiNode(eng::GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position,
-                        glm::vec2 size) {
-    eng::GameObject& go = parent.scene().createObject(std::move(name), &parent.transform());
-    auto& rect = go.addComponent<eng::ui::RectTransform>();
-    rect.setAnchors(anchor, anchor);
-    rect.setAnchoredPosition(position);
-    rect.setSizeDelta(size);
-    return go;
-}
-
-eng::GameObject& panel(eng::GameObject& parent, std::string name) {
-    eng::GameObject& go = parent.scene().createObject(std::move(name), &parent.transform());
-    auto& rect = go.addComponent<eng::ui::RectTransform>();
-    rect.setAnchors({0, 0}, {1, 1});
-    rect.setSizeDelta({0, 0});
-    return go;
-}
-
-eng::ui::Text& label(eng::GameObject& parent, std::string name, const std::string& text, glm::vec2 anchor,
-                     glm::vec2 position, glm::vec2 size, float fontSize, glm::vec4 color = glm::vec4(1.0f)) {
-    eng::GameObject& go = uiNode(parent, std::move(name), anchor, position, size);
-    auto& t = go.addComponent<eng::ui::Text>();
-    t.setText(text);
-    t.setFontSize(fontSize);
-    t.setColor(color);
-    t.setAlign(eng::ui::TextAlign::Center);
-    return t;
-}
-
-eng::ui::Button& button(eng::GameObject& parent, std::string name, const std::string& caption, glm::vec2 anchor,
-                        glm::vec2 position, glm::vec2 size, glm::vec4 color, std::string icon = {}) {
-    eng::GameObject& go = uiNode(parent, std::move(name), anchor, position, size);
-    auto& image = go.addComponent<eng::ui::Image>(color, std::move(icon));
-    image.setCornerRadius(18);
-    auto& b = go.addComponent<eng::ui::Button>();
-    if (!caption.empty()) label(go, "caption", caption, {0.5f, 0.5f}, {0, 0}, size, 40);
-    return b;
-}
-
 void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
     eng::GameObject& canvasGo = scene.createObject("Canvas");
     canvasGo.addComponent<eng::ui::RectTransform>();
@@ -374,7 +336,7 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
 
     // The battle panel: enemies left, tower health, the map of the paths.
     eng::GameObject& play = panel(canvasGo, "GamePlayScreen");
-    eng::GameObject& counter = uiNode(play, "EnemyCounter", {0, 1}, {170, -70}, {260, 96});
+    eng::GameObject& counter = uiNode(play, "EnemyCounter", {0, 1}, {300, -70}, {240, 96});
     counter.addComponent<eng::ui::Image>(glm::vec4(0, 0, 0, 0.45f)).setCornerRadius(20);
     uiNode(counter, "skull", {0, 0.5f}, {50, 0}, {64, 64}).addComponent<eng::ui::Image>(glm::vec4(1), "skull");
     ui.tLeftEnemy = &label(counter, "tLeftEnemy", "0", {0.5f, 0.5f}, {35, 0}, {150, 80}, 56);
@@ -409,27 +371,6 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
     }
     ui.GamePlayScreen = &play;
 
-    // The trap bar: rock and bomb (and spikes), laid before the battle or dropped during it.
-    const auto& traps = Design::get().traps;
-    for (int t = 0; t < kTrapKindCount && t < static_cast<int>(traps.size()); ++t) {
-        eng::GameObject& slot = uiNode(canvasGo, "TrapGame" + std::to_string(t), {0, 0}, {120.0f + 150.0f * t, 120},
-                                       {130, 130});
-        slot.addComponent<eng::ui::Image>(glm::vec4(0, 0, 0, 0.5f), traps[t].TrapImage).setCornerRadius(20);
-        auto& widget = slot.addComponent<TrapGame>();
-        widget.Data = traps[t];
-        uiNode(slot, "Unlock", {1, 1}, {-20, -20}, {40, 40}).addComponent<eng::ui::Image>(rgb(0x4fc24f));
-        uiNode(slot, "Lock", {0.5f, 0.5f}, {0, 0}, {60, 60}).addComponent<eng::ui::Image>(glm::vec4(1), "lock");
-        widget.tCurrentTrap = &label(slot, "tCurrentTrap", "0", {0.5f, 0}, {0, 22}, {120, 40}, 34);
-        if (t > 0) {
-            eng::ui::Button& use = slot.addComponent<eng::ui::Button>();
-            use.onClick.add([director, t] {
-                if (director && GameUI::Instance && !GameUI::Instance->IsGamePlaying) director->PlaceTrap(t);
-            });
-        }
-        slot.setActive(false);
-        ui.trapGames[t] = &widget;
-    }
-
     // The before-battle panel: lay traps on either path, then play.
     eng::GameObject& before = panel(canvasGo, "BeforeGameScreen");
     label(before, "title", "Lay your traps", {0.5f, 1}, {0, -170}, {900, 90}, 64);
@@ -452,16 +393,9 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
     before.setActive(false);
     ui.BeforeGameScreen = &before;
 
-    // The results.
-    eng::GameObject& over = panel(canvasGo, "GameOverScreen");
-    over.addComponent<eng::ui::Image>(glm::vec4(0, 0, 0, 0.55f));
-    ui.tGOTitle = &label(over, "tGOTitle", "", {0.5f, 0.5f}, {0, 180}, {1000, 140}, 110, rgb(0xffd84a));
-    button(over, "winBtn", "Next day", {0.5f, 0.5f}, {0, -60}, {360, 120}, rgb(0x3aa84a)).gameObject().setActive(false);
-    button(over, "loseBtn", "Try again", {0.5f, 0.5f}, {0, -60}, {360, 120}, rgb(0xd9623d))
-        .gameObject()
-        .setActive(false);
-    over.setActive(false);
-    ui.GameOverScreen = &over;
+    // The screens' own parts: the head-up display's pause, coins, weapon button and
+    // arrow bar, the trap bar, the dialogs, the results and the notices.
+    buildBattleScreens(canvasGo, ui, gm);
 }
 
 void buildGameScene(eng::Scene& scene) {

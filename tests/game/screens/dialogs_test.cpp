@@ -146,6 +146,23 @@ TEST(LeavingTheBattle, NextDayPlaysTheFollowingDayButNeverPastTheLast) {
     }
 }
 
+TEST(LeavingTheBattle, FromThePauseTheNextSceneRunsOnAMovingClock) {
+    const struct {
+        const char* button;
+        const char* scene;
+    } cases[] = {{"BtnHome", "Menu"}, {"BtnRestart", "Game"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Battle b;
+        start(b);
+        tap(b, "GamePlayScreen/BtnPause");
+        ASSERT_EQ(eng::Time::timeScale, 0.0f);
+        tap(b, std::string("PauseScreen/card/") + c.button);
+        EXPECT_EQ(eng::SceneManager::activeSceneName(), c.scene);
+        EXPECT_EQ(eng::Time::timeScale, 1.0f);
+    }
+}
+
 TEST(WeaponScreen, RowsFillTheSlotsOfTheirCountInOrder) {
     Battle b;
     b.gm().playerData.weapon.CurrentBow = 1;  // 50 normal arrows, 6 of each special kind
