@@ -165,3 +165,18 @@ TEST(RefillDialog, ARefilledSpecialKindKeepsItsMarkerWhenTapped) {
     EXPECT_FALSE(arrowShows(b, 0, "select"));
     EXPECT_FALSE(b.shows("RefillArrowScreen"));
 }
+
+TEST(ArrowPanel, PlayAfterLayingTrapsSelectsAKindThatHasArrows) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 5);
+    b.gm().playerData.ExperienceLevel = 3;
+    b.gm().playerData.weapon.Traps = {0, 1, 0};
+    b.gm().playerData.weapon.Arrows = {0, 3, 0, 0, 0, 0};
+    b.begin();
+    ASSERT_TRUE(b.shows("BeforeGameScreen"));
+    tap(b, "BeforeGameScreen/BtnPlay");
+    ASSERT_TRUE(b.ui().IsGamePlaying);
+    EXPECT_EQ(b.gm().SelectedArrow, 1) << "no normal arrows: the archer gets the explosion arrows";
+    EXPECT_TRUE(arrowShows(b, 1, "select"));
+    EXPECT_TRUE(b.gm().IsCanShoot);
+}
