@@ -34,6 +34,37 @@ TEST(AutoplayCommand, WinsTheFirstDayFromANewProfileAndPrintsTheSameLineEachTime
     EXPECT_NEAR(j["game_seconds"].get<double>(), j["frames"].get<double>() / 60.0, 1e-3);
 }
 
+TEST(AutoplayCommand, ReportsTheResultsAsTheProfileStoresThem) {
+    testsupport::TempDir data;
+    const std::string dir = " --data-dir '" + data.path().string() + "'";
+    const auto r = testsupport::runBowhold("autoplay --level 0 --seed 1 --json" + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    ASSERT_EQ(j["outcome"], "won");
+    EXPECT_EQ(j["coins_before"], 100) << "a new profile";
+    // A won newest day keeps its purse: 30 coins for every death, at the tower too.
+    EXPECT_GE(j["earned_coins"].get<int>(), 30 * j["kills"].get<int>());
+    EXPECT_EQ(j["earned_coins"].get<int>() % 30, 0);
+    EXPECT_EQ(j["coins_after"].get<int>(), 100 + j["earned_coins"].get<int>());
+    EXPECT_GT(j["earned_xp"].get<int>(), 0);
+    EXPECT_EQ(j["xp_after"].get<int>(), j["xp_before"].get<int>() + j["earned_xp"].get<int>());
+
+    // What `profile show` prints afterwards is what the line said.
+    const auto shown = testsupport::runBowhold("profile show" + dir);
+    ASSERT_EQ(shown.exitCode, 0) << shown.out;
+    const std::string key = "player_data\t";
+    const auto at = shown.out.find(key);
+    ASSERT_NE(at, std::string::npos) << shown.out;
+    const auto end = shown.out.find('\n', at);
+    const auto player = nlohmann::json::parse(shown.out.substr(at + key.size(), end - at - key.size()), nullptr, false);
+    ASSERT_FALSE(player.is_discarded()) << shown.out;
+    EXPECT_EQ(player["Coins"], j["coins_after"]);
+    EXPECT_EQ(player["ExperiencePoints"], j["xp_after"]);
+    EXPECT_EQ(player["ExperienceLevel"], j["level_after"]);
+    EXPECT_EQ(player["CurrentLevel"], 1) << "the won first day opens the second";
+}
+
 TEST(AutoplayCommand, AnotherSeedPlaysAnotherBattle) {
     testsupport::TempDir a, b;
     const auto one = testsupport::runBowhold("autoplay --level 2 --seed 1 --json --data-dir '" + a.path().string() + "'");

@@ -29,6 +29,7 @@
 #include "game/battle/PlayerManager.h"
 #include "game/battle/SkullMenBomb.h"
 #include "game/menu/MenuManager.h"
+#include "game/profile/PlayerConfig.h"
 
 namespace game {
 
@@ -302,23 +303,29 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             const eng::Ref<AutoplayBot> botRef = bot;
             GameManager& gm = *GameManager::Instance;
             const int killsBefore = gm.playerData.EnemyHits;
+            // As stored: the battle's results are one write at their end.
+            const PlayerData before = PlayerConfig::GetPlayerData();
+            const auto resultsSaved = [] { return GameUI::Instance && GameUI::Instance->results.saved(); };
             int enemies = 0;
             std::int64_t frames = 0;
             const auto maxFrames = static_cast<std::int64_t>(options.maxGameSeconds / options.frameSeconds);
-            // A few frames past the end, so that the results have shown.
+            // A few frames past the results' write, so that they have shown.
             int afterEnd = -1;
             while (frames < maxFrames && afterEnd != 0) {
                 engine.frame(options.frameSeconds);
                 ++frames;
                 if (!GameManager::Instance) break;
                 if (enemies == 0) enemies = gm.totalEnemy();
-                if (afterEnd < 0 && gm.battleEnded()) afterEnd = 30;
+                if (afterEnd < 0 && gm.battleEnded() && resultsSaved()) afterEnd = 30;
                 if (afterEnd > 0) --afterEnd;
             }
-            const bool ended = GameManager::Instance && gm.battleEnded();
+            const bool ended = GameManager::Instance && gm.battleEnded() && resultsSaved();
             const AutoplayStats stats = botRef ? botRef->stats() : AutoplayStats{};
             const std::string outcome = ended ? outcomeOf(scene) : "unfinished";
             const int kills = GameManager::Instance ? gm.playerData.EnemyHits - killsBefore : 0;
+            const PlayerData after = PlayerConfig::GetPlayerData();
+            const int earnedCoins = GameUI::Instance ? GameUI::Instance->results.creditedCoins() : 0;
+            const int earnedXp = GameUI::Instance ? GameUI::Instance->results.countedPoints() : 0;
             std::ostringstream seconds;
             seconds << std::fixed << std::setprecision(3) << static_cast<double>(frames) * options.frameSeconds;
             if (options.json) {
@@ -332,13 +339,24 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                     {"hits", {{"head", stats.headHits}, {"chest", stats.chestHits}, {"leg", stats.legHits}}},
                     {"game_seconds", nlohmann::ordered_json::parse(seconds.str())},
                     {"frames", frames},
+                    {"earned_coins", earnedCoins},
+                    {"earned_xp", earnedXp},
+                    {"coins_before", before.Coins},
+                    {"coins_after", after.Coins},
+                    {"xp_before", before.ExperiencePoints},
+                    {"xp_after", after.ExperiencePoints},
+                    {"level_before", before.ExperienceLevel},
+                    {"level_after", after.ExperienceLevel},
                 };
                 out << line.dump() << "\n";
             } else {
                 out << "level " << options.level << " (seed " << options.seed << "): " << outcome << ", " << kills
                     << " of " << enemies << " enemies killed with " << stats.arrowsFired << " arrows (head "
                     << stats.headHits << ", chest " << stats.chestHits << ", leg " << stats.legHits << ") in "
-                    << seconds.str() << " s of game time, " << frames << " frames\n";
+                    << seconds.str() << " s of game time, " << frames << " frames; earned " << earnedCoins
+                    << " coins (" << before.Coins << " -> " << after.Coins << ") and " << earnedXp
+                    << " experience (" << before.ExperiencePoints << " -> " << after.ExperiencePoints << ", level "
+                    << before.ExperienceLevel << " -> " << after.ExperienceLevel << ")\n";
             }
             result = ended ? 0 : 1;
         }
