@@ -383,10 +383,10 @@ void buildRatePrompt(eng::GameObject& canvas, GameUI& ui) {
     label(box, "text", "A few stars on the store page help us a lot.", kCentre, {0, 110}, {860, 60}, 36, kSoft);
     for (int i = 0; i < 5; ++i)
         image(box, "star", kCentre, {-220.0f + 110.0f * i, 10}, {90, 90}, kGold, "star").setRaycastTarget(false);
-    button(box, "BtnRateNow", "RATE NOW", kCentre, {-190, -180}, {340, 104}, kGreen, "star",
+    button(box, "BtnRateNow", "RATE NOW", kCentre, {-200, -180}, {400, 104}, kGreen, "star",
            onUi(ui, [](GameUI& s) { s.BtnRateNow(); }));
     const eng::Ref<eng::GameObject> self = screen;
-    button(box, "BtnLater", "LATER", kCentre, {190, -180}, {300, 104}, kGrey, "", [self] {
+    button(box, "BtnLater", "LATER", kCentre, {210, -180}, {300, 104}, kGrey, "", [self] {
         if (self) self->setActive(false);
     });
     ui.RateUsScreen = &screen;
