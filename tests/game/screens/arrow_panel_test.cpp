@@ -149,6 +149,22 @@ TEST(RefillDialog, AVideoThatCannotBeShownSaysSo) {
     EXPECT_EQ(b.gm().playerData.weapon.Arrows[0], 0);
 }
 
+TEST(RefillDialog, AVideoWatchedToTheEndRefillsTheOfferedKindFree) {
+    Battle b;
+    start(b, 2, {6, 1, 0, 0, 0, 0});
+    tap(b, "ArrowGame1");
+    b.ui().ArrowFire();
+    tap(b, "ArrowGame1");  // the emptied explosion arrows
+    ASSERT_EQ(refillDialog(b).arrowID(), 1);
+    b.ui().RewardAdComplete(true);  // as the ad bridge reports a granted reward
+    EXPECT_FALSE(b.shows("RefillArrowScreen"));
+    EXPECT_EQ(b.gm().playerData.weapon.Arrows[1], 5);
+    EXPECT_EQ(b.gm().playerData.Coins, 100);
+    EXPECT_EQ(eng::Time::timeScale, 1.0f);
+    EXPECT_TRUE(b.gm().IsCanShoot);
+    EXPECT_EQ(stored().weapon.Arrows[1], 5);
+}
+
 TEST(RefillDialog, ARefilledSpecialKindKeepsItsMarkerWhenTapped) {
     Battle b;
     start(b, 2, {5, 1, 0, 0, 0, 0});
