@@ -13,6 +13,8 @@
 #include "game/battle/ArrowGame.h"
 #include "game/battle/RefillArrowInGame.h"
 #include "game/battle/TrapGame.h"
+#include "game/battle/TrapGameStore.h"
+#include "game/battle/UnlockEndLevel.h"
 #include "game/battle/Widgets.h"
 #include "game/menu/MenuManager.h"
 #include "game/presentation/SoundManager.h"
@@ -341,6 +343,41 @@ void GameUI::BtnCloseWeaponScreen() {
 }
 
 // --- pause and leaving ---
+
+bool GameUI::HandleBack() {
+    const auto shown = [](const eng::Ref<eng::GameObject>& go) { return go && go->activeInHierarchy(); };
+    // Front to back, as the dialogs stack on the canvas.
+    if (shown(RateUsScreen)) {
+        RateUsScreen->setActive(false);
+        return true;
+    }
+    if (auto* notice = gameObject().getComponent<UnlockEndLevel>()) {
+        for (const auto* screen : {&notice->ArrowUnlockScreen, &notice->BowUnlockScreen, &notice->TrapUnlockScreen})
+            if (shown(*screen)) {
+                (*screen)->setActive(false);
+                return true;
+            }
+    }
+    if (shown(GameOverScreen)) return !results.saved();
+    if (TrapGameStore && TrapGameStore->gameObject().activeInHierarchy()) {
+        TrapGameStore->BtnCloseStore();
+        return true;
+    }
+    if (shown(RefillArrowScreen)) {
+        BtnBackRefillThisArrow();
+        return true;
+    }
+    if (shown(ArrowScreen)) {
+        BtnCloseWeaponScreen();
+        return true;
+    }
+    if (shown(PauseScreen)) {
+        BtnBackPause();
+        return true;
+    }
+    BtnPause();
+    return true;
+}
 
 void GameUI::BtnPause() {
     buttonSound();

@@ -139,6 +139,12 @@ public:
     // The outcome of a rewarded video asked for by the refill dialog.
     void RewardAdComplete(bool issucess);
 
+    // Escape or the phone's back button: closes the front-most dialog, else
+    // pauses the battle. False when the results are saved and the player may
+    // leave (the caller then goes back to the menu); while they are still being
+    // counted it is taken and does nothing, so the counted coins are not lost.
+    [[nodiscard]] bool HandleBack();
+
     // --- controls ---
     void BtnPause();
     void BtnBackPause();

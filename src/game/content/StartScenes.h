@@ -18,8 +18,9 @@ SoundManager& ensureSoundOwner(eng::Scene& scene);
 // Registers "Splash" and the stand-in "Menu" (a later registration replaces it).
 void registerStartScenes();
 
-// Escape or the phone's back button, from the application loop: outside the
-// menu it returns to the menu; in the menu it does nothing.
+// Escape or the phone's back button, from the application loop: in a battle
+// the screens close the open dialog or pause first (GameUI::HandleBack);
+// otherwise, outside the menu, it returns to the menu; in the menu it does nothing.
 void handleBack();
 
 }  // namespace game

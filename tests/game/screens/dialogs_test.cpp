@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/audio/AudioSource.h"
 #include "game/presentation/SoundManager.h"
+#include "game/content/StartScenes.h"
 #include "game/store/ArrowStore.h"
 #include "support/AudioTestKit.h"
 
@@ -242,4 +243,36 @@ TEST(WeaponScreen, BuyingOneArrowAndRefillingAll) {
     EXPECT_EQ(text(b, "ArrowGame1/tArrow"), "5") << "the arrow bar is rebuilt";
     EXPECT_EQ(stored().weapon.Arrows[1], 5);
     EXPECT_EQ(stored().Coins, 14);
+}
+
+TEST(BackButton, ClosesTheFrontDialogElsePausesAndNeverLeavesAResultUnsaved) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 5);
+    b.gm().playerData.weapon.Arrows = {0, 0, 0, 0, 0, 0};
+    b.begin();
+    ASSERT_TRUE(b.shows("RefillArrowScreen"));
+    game::handleBack();
+    EXPECT_FALSE(b.shows("RefillArrowScreen"));
+    EXPECT_EQ(eng::Time::timeScale, 1.0f);
+
+    game::handleBack();
+    EXPECT_TRUE(b.shows("PauseScreen")) << "with no dialog open, back pauses";
+    EXPECT_EQ(eng::Time::timeScale, 0.0f);
+    game::handleBack();
+    EXPECT_FALSE(b.shows("PauseScreen"));
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "Game");
+
+    b.ui().EarnCoins = 300;
+    b.gm().GameComplete(true);
+    b.run(1.5f);
+    game::handleBack();
+    b.engine().frame(kFrame);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "Game") << "the results are still being counted";
+    ASSERT_TRUE(b.runUntil([&] { return b.ui().results.saved(); }, 30.0f));
+    while (b.shows("ArrowUnlockScreen") || b.shows("BowUnlockScreen") || b.shows("TrapUnlockScreen") || b.shows("RateUsScreen"))
+        game::handleBack();
+    game::handleBack();
+    b.engine().frame(kFrame);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "Menu");
+    EXPECT_EQ(game::PlayerConfig::GetPlayerData().Coins, 400);
 }
