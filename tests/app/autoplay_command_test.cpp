@@ -1,6 +1,8 @@
 // `bowhold autoplay`: the bot plays a day level through the real input, end to end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "support/RunBinary.h"
@@ -63,6 +65,19 @@ TEST(AutoplayCommand, ReportsTheResultsAsTheProfileStoresThem) {
     EXPECT_EQ(player["ExperiencePoints"], j["xp_after"]);
     EXPECT_EQ(player["ExperienceLevel"], j["level_after"]);
     EXPECT_EQ(player["CurrentLevel"], 1) << "the won first day opens the second";
+}
+
+TEST(AutoplayCommand, ScreenshotsArePicturesOfTheSameBattle) {
+    testsupport::TempDir plain, pictured, shots;
+    const auto without = testsupport::runBowhold("autoplay --level 0 --seed 1 --json --data-dir '" + plain.path().string() + "'");
+    const auto with = testsupport::runBowhold("autoplay --level 0 --seed 1 --json --data-dir '" + pictured.path().string() +
+                                              "' --screenshots '" + shots.path().string() + "'");
+    ASSERT_EQ(with.exitCode, 0);
+    EXPECT_EQ(with.out, without.out) << "drawing changed the battle";
+    int pngs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shots.path()))
+        if (entry.path().extension() == ".png" && entry.file_size() > 0) ++pngs;
+    EXPECT_GE(pngs, 2);
 }
 
 TEST(AutoplayCommand, AnotherSeedPlaysAnotherBattle) {

@@ -1,10 +1,10 @@
 #include "game/autoplay/Autoplay.h"
 
-#include <cmath>
 #include <algorithm>
-#include <span>
+#include <cmath>
 #include <iomanip>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/Offscreen.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/EnemyManager.h"
@@ -267,6 +268,10 @@ void AutoplayBot::LateUpdate() {
 
 namespace {
 
+// A picture every 5 s of game time, and one at the end, at most a dozen.
+constexpr std::int64_t kScreenshotEvery = 300;
+constexpr int kMaxScreenshots = 12;
+
 std::string outcomeOf(eng::Scene& scene) {
     const auto shown = [&](const char* path) {
         const eng::GameObject* go = scene.find(path);
@@ -292,6 +297,24 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
     MenuManager::SelectedLevel = options.level;
     MenuManager::IsChallengeMode = false;
 
+    // Pictures go through the offscreen renderer; drawing changes nothing in
+    // the battle, so the summary is the same with or without them.
+    std::unique_ptr<eng::OffscreenView> view;
+    if (!options.screenshotsDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.screenshotsDir, ec);
+        view = eng::OffscreenView::open({options.width, options.height});
+        if (!view) err << "bowhold autoplay: no GLES 3 context, so no screenshots\n";
+    }
+    int shots = 0;
+    const auto picture = [&](eng::Scene& scene, std::int64_t frame) {
+        if (!view || shots >= kMaxScreenshots) return;
+        view->render(scene);
+        std::ostringstream name;
+        name << "autoplay-" << std::setw(6) << std::setfill('0') << frame << ".png";
+        if (eng::savePng(view->readPixels(), (options.screenshotsDir / name.str()).string())) ++shots;
+    };
+
     int result = 1;
     {
         eng::Engine engine({.seed = options.seed});
@@ -314,11 +337,13 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             while (frames < maxFrames && afterEnd != 0) {
                 engine.frame(options.frameSeconds);
                 ++frames;
+                if (frames % kScreenshotEvery == 0) picture(scene, frames);
                 if (!GameManager::Instance) break;
                 if (enemies == 0) enemies = gm.totalEnemy();
                 if (afterEnd < 0 && gm.battleEnded() && resultsSaved()) afterEnd = 30;
                 if (afterEnd > 0) --afterEnd;
             }
+            picture(scene, frames);
             const bool ended = GameManager::Instance && gm.battleEnded() && resultsSaved();
             const AutoplayStats stats = botRef ? botRef->stats() : AutoplayStats{};
             const std::string outcome = ended ? outcomeOf(scene) : "unfinished";
