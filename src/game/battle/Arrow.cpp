@@ -35,6 +35,10 @@ void Arrow::Start() {
 }
 
 void Arrow::Update() {
+    if (bleedPending_) {
+        bleedPending_ = false;
+        bleed();
+    }
     if (!flying) {
         // Stuck in a leg: keep the height above the leg point as the legs swing.
         eng::Transform* parent = transform().parent();
@@ -110,7 +114,9 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
         if (!FireArea.empty()) scene().instantiate(FireArea, here, kNoRotation);
         removeSelf();  // at the end of the frame: the rest of the impact still runs
     }
-    if (enemy && !enemy->freeze) bleed(*enemy);
+    // The blood is found in this frame's Update: a ray cast here, in the middle
+    // of the contacts, would rebuild the physics world after every impact.
+    bleedPending_ = enemy && !enemy->freeze;
     if (eng::Transform* trail = transform().find(kTrailName))
         if (auto* ps = trail->gameObject().getComponent<eng::ParticleSystem>()) ps->stop();
 
@@ -150,7 +156,7 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
     }
 }
 
-void Arrow::bleed(EnemyManager& /*struck*/) {
+void Arrow::bleed() {
     eng::RaycastHit hitInfo;
     auto& physics = scene().system<eng::PhysicsWorld>();
     // Surfaces only, as for sticking; the ray misses a surface at exactly its length.
@@ -179,6 +185,7 @@ void Arrow::launch(const glm::vec3& position, const glm::vec3& velocity) {
     stime = 0.0f;
     startDistance = 0.0f;
     struckName_.clear();
+    bleedPending_ = false;
     if (eng::Transform* trail = transform().find(kTrailName))
         if (auto* ps = trail->gameObject().getComponent<eng::ParticleSystem>()) ps->play();
 }

@@ -77,12 +77,13 @@ public:
 private:
     [[nodiscard]] bool ignores(eng::Collider& other) const;
     void stick(eng::Collider& other);
-    void bleed(EnemyManager& enemy);
+    void bleed();
     void strike();
     void removeSelf();
 
     std::string struckName_;
     bool removed_ = false;
+    bool bleedPending_ = false;  // struck an enemy that is not frozen: look for blood
 };
 
 }  // namespace game

@@ -232,6 +232,7 @@ TEST_F(Arrows, BloodShowsOnlyWhereTheForwardRayMeetsTheEnemyCloserThanOneAndAHal
         frame();
         battle.scene().system<eng::PhysicsWorld>().syncTransforms();
         arrow->OnTriggerEnter(box);
+        frame();
         EXPECT_EQ(arrow->transform().find(game::content::fx::Blood) != nullptr, c.blood);
     }
 }
