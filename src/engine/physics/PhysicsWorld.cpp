@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -50,6 +51,52 @@ constexpr float kMinExtent = 1e-4f;
 
 enum class Motion { Dynamic, Moving, Static };
 
+// A set of collider pairs, keyed by their serials (lower first), that keeps its
+// storage from step to step: open addressing with linear probing. Serials start
+// at 1, so the zero key marks a free cell.
+class PairKeySet {
+public:
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+
+    // False when the key was there already.
+    bool insert(const Key& k) {
+        if ((size_ + 1) * 2 > cells_.size()) grow();
+        Key& cell = cells_[cellOf(k)];
+        if (cell == k) return false;
+        cell = k;
+        ++size_;
+        return true;
+    }
+    [[nodiscard]] bool contains(const Key& k) const { return size_ != 0 && cells_[cellOf(k)] == k; }
+    void clear() {
+        if (size_ != 0) std::fill(cells_.begin(), cells_.end(), Key{});
+        size_ = 0;
+    }
+    void swap(PairKeySet& other) noexcept {
+        cells_.swap(other.cells_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    // The key's cell, or the free cell where it would go; the table is never full.
+    [[nodiscard]] std::size_t cellOf(const Key& k) const {
+        const std::size_t mask = cells_.size() - 1;
+        std::uint64_t h = k.first * 0x9E3779B97F4A7C15ull ^ k.second;
+        h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
+        for (std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; i = (i + 1) & mask)
+            if (cells_[i] == k || cells_[i] == Key{}) return i;
+    }
+    void grow() {
+        std::vector<Key> old = std::move(cells_);
+        cells_.assign(std::max<std::size_t>(64, old.size() * 2), Key{});
+        for (const Key& k : old)
+            if (k != Key{}) cells_[cellOf(k)] = k;
+    }
+
+    std::vector<Key> cells_;  // a power of two in size, at most half full
+    std::size_t size_ = 0;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- Impl
@@ -79,8 +126,9 @@ struct PhysicsWorld::Impl {
         bool operator==(const Pair& o) const { return lo == o.lo && hi == o.hi; }
     };
     std::vector<Pair> triggerPairs;  // overlapping at the end of the last step, sorted
-    using Key = std::pair<std::uint64_t, std::uint64_t>;  // serials, lower first
-    std::vector<Key> contactKeys;    // solid pairs touching at the end of the last step, sorted
+    using Key = PairKeySet::Key;
+    PairKeySet contactKeys;   // solid pairs touching at the end of the last step
+    PairKeySet touchingNow;   // filled by each step, then swapped with contactKeys
 
     Collider* colliderOf(const btCollisionObject* o) const {
         const int slot = o->getUserIndex();
@@ -139,8 +187,8 @@ struct PhysicsWorld::Impl {
     std::vector<Sweep> sweepFastBodies();
     std::vector<Pair> gatherTriggerPairs(const std::vector<Sweep>& sweeps);
     bool touching(const Collider& a, const Collider& b);
-    // The contacts that began this step; `touching` gets every touching pair.
-    std::vector<Contact> gatherContacts(std::vector<Key>& touching);
+    // The contacts that began this step; every touching pair is kept for the next.
+    std::vector<Contact> gatherContacts();
     void dispatch(std::vector<Sweep>& sweeps, const std::vector<Pair>& pairs, const std::vector<Contact>& began);
     template <class Call>
     void deliver(const Pair& p, Call&& call);
@@ -808,13 +856,14 @@ std::vector<PhysicsWorld::Impl::Pair> PhysicsWorld::Impl::gatherTriggerPairs(con
     return pairs;
 }
 
-std::vector<PhysicsWorld::Impl::Contact> PhysicsWorld::Impl::gatherContacts(std::vector<Key>& touching) {
+std::vector<PhysicsWorld::Impl::Contact> PhysicsWorld::Impl::gatherContacts() {
     struct Found {
         Key key;
         const btPersistentManifold* manifold;
         int point;
     };
-    std::vector<Found> found;
+    std::vector<Found> fresh;  // pairs that were not touching at the end of the last step
+    touchingNow.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -828,15 +877,16 @@ std::vector<PhysicsWorld::Impl::Contact> PhysicsWorld::Impl::gatherContacts(std:
         const Collider* b = colliderOf(m->getBody1());
         if (!a || !b || !mayPair(*a, *b)) continue;
         if (motionOf(*a) != Motion::Dynamic && motionOf(*b) != Motion::Dynamic) continue;
-        found.push_back({std::minmax(a->serial_, b->serial_), m, best});
+        const Key key = std::minmax(a->serial_, b->serial_);
+        if (!touchingNow.insert(key)) continue;  // two manifolds of one pair
+        if (!contactKeys.contains(key)) fresh.push_back({key, m, best});
     }
-    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
-    touching.clear();
+    contactKeys.swap(touchingNow);
+    // Reported in the order of the pairs' serials, whatever order Bullet keeps.
+    std::sort(fresh.begin(), fresh.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
     std::vector<Contact> began;
-    for (const Found& f : found) {
-        if (!touching.empty() && touching.back() == f.key) continue;  // two manifolds of one pair
-        touching.push_back(f.key);
-        if (std::binary_search(contactKeys.begin(), contactKeys.end(), f.key)) continue;
+    began.reserve(fresh.size());
+    for (const Found& f : fresh) {
         Collider* a = colliderOf(f.manifold->getBody0());
         Collider* b = colliderOf(f.manifold->getBody1());
         const btManifoldPoint& pt = f.manifold->getContactPoint(f.point);
@@ -986,9 +1036,7 @@ void PhysicsWorld::fixedStep(float dt) {
     impl_->writeBackDynamicBodies();
     std::vector<Impl::Sweep> sweeps = impl_->sweepFastBodies();
     const std::vector<Impl::Pair> pairs = impl_->gatherTriggerPairs(sweeps);
-    std::vector<Impl::Key> touching;
-    const std::vector<Impl::Contact> contacts = impl_->gatherContacts(touching);
-    impl_->contactKeys = std::move(touching);
+    const std::vector<Impl::Contact> contacts = impl_->gatherContacts();
     // Game code runs from here on, never inside the simulation.
     impl_->dispatch(sweeps, pairs, contacts);
 }

@@ -358,6 +358,33 @@ TEST_F(PhysicsTest, SolidContactReportsPointNormalAndClosingVelocity) {
     EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.02f) << "the ball did not come to rest on the ground";
 }
 
+TEST_F(PhysicsTest, ManyLandingsEachReportOnceAndAgainAfterLeavingTheGround) {
+    // More bodies than the contact bookkeeping starts with room for, all resting
+    // at once; then every third one is lifted and dropped again.
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 150; ++i) {
+        auto& ball = sphere("Ball" + std::to_string(i), {-15.0f + (i % 15) * 2.0f, 0.5f, -10.0f + (i / 15) * 2.0f},
+                            0.25f);
+        ball.addComponent<RigidBody>();
+        listen(ball);
+        balls.push_back(&ball);
+    }
+    engine.runFrames(60);
+    for (int i = 0; i < 150; ++i) ASSERT_EQ(count(log, "Ball" + std::to_string(i) + " hit:Ground"), 1) << i;
+    ASSERT_EQ(log.size(), 150u) << "a resting contact was reported again";
+
+    log.clear();
+    for (int i = 0; i < 150; i += 3) {
+        const glm::vec3 p = balls[i]->transform().position();
+        balls[i]->transform().setPosition({p.x, 1.0f, p.z});
+        balls[i]->getComponent<RigidBody>()->setVelocity(glm::vec3(0.0f));
+    }
+    engine.runFrames(60);
+    for (int i = 0; i < 150; ++i)
+        EXPECT_EQ(count(log, "Ball" + std::to_string(i) + " hit:Ground"), i % 3 == 0 ? 1 : 0) << i;
+}
+
 TEST_F(PhysicsTest, MovingADynamicBodyFromCodeTeleportsItAndKeepsItsVelocity) {
     auto& ball = sphere("Ball", {0, 0, 0}, 0.1f);
     auto& body = ball.addComponent<RigidBody>();
