@@ -129,6 +129,7 @@ struct PhysicsWorld::Impl {
     using Key = PairKeySet::Key;
     PairKeySet contactKeys;   // solid pairs touching at the end of the last step
     PairKeySet touchingNow;   // filled by each step, then swapped with contactKeys
+    std::vector<std::pair<int, RigidBody*>> movedBodies;  // (depth, body), kept for its storage
 
     Collider* colliderOf(const btCollisionObject* o) const {
         const int slot = o->getUserIndex();
@@ -179,8 +180,10 @@ struct PhysicsWorld::Impl {
     void buildBody(RigidBody& b);
     void buildJoints();
     // poses
-    void syncColliderPose(Collider& c, bool mayPromote);
-    void syncPosesBeforeStep();
+    // Who asks for poses: the step, before or after simulating, or a query.
+    enum class Sync { BeforeStep, AfterStep, ForQueries };
+    void syncColliderPose(Collider& c, Sync when);
+    void syncPosesFromTransforms(Sync when);
     void writeBackDynamicBodies();
     void refreshPrimaryShape(RigidBody& b, const glm::vec3& p, const glm::quat& q);
     // gathering and reporting
@@ -654,7 +657,7 @@ void PhysicsWorld::Impl::refreshPrimaryShape(RigidBody& b, const glm::vec3& p, c
     fillWorldShape(*sc, colliderPose(*sc, p, q, sc->syncedScale_), sc->syncedScale_, *sc->worldShape_);
 }
 
-void PhysicsWorld::Impl::syncColliderPose(Collider& c, bool mayPromote) {
+void PhysicsWorld::Impl::syncColliderPose(Collider& c, Sync when) {
     if (c.primary_ || !c.btObject_) return;
     const Transform& t = c.transform();
     const glm::mat4& m = t.localToWorld();
@@ -665,7 +668,7 @@ void PhysicsWorld::Impl::syncColliderPose(Collider& c, bool mayPromote) {
         owner.markBuildPending();
         return;
     }
-    if (mayPromote && !c.body_ && !c.moving_) {
+    if (when != Sync::AfterStep && !c.body_ && !c.moving_) {
         // A static collider that moves is a moving one from now on (its broadphase
         // group changes, so it is built again).
         c.moving_ = true;
@@ -676,12 +679,16 @@ void PhysicsWorld::Impl::syncColliderPose(Collider& c, bool mayPromote) {
     c.syncedPose_ = m;
     fillWorldShape(c, colliderPose(c, t.position(), t.rotation(), scale), scale, *c.worldShape_);
     c.btObject_->setWorldTransform(pose(c.worldShape_->center, c.worldShape_->rotation));
-    world.updateSingleAabb(c.btObject_.get());
+    if (when != Sync::BeforeStep) world.updateSingleAabb(c.btObject_.get());
 }
 
-void PhysicsWorld::Impl::syncPosesBeforeStep() {
+// Before a step the bounds of what moved are left to the simulation, which
+// recomputes them for every active object before it looks for pairs: all that
+// can move here is active (moving colliders and kinematic bodies never sleep, a
+// teleported body is woken).
+void PhysicsWorld::Impl::syncPosesFromTransforms(Sync when) {
     for (Collider* c : colliders)
-        if (c) syncColliderPose(*c, true);
+        if (c) syncColliderPose(*c, when);
     for (RigidBody* b : bodies) {
         if (!b || !b->btBody_) continue;
         const Transform& t = b->transform();
@@ -702,7 +709,7 @@ void PhysicsWorld::Impl::syncPosesBeforeStep() {
             b->writtenPosition_ = p;
             b->writtenRotation_ = q;
             refreshPrimaryShape(*b, p, q);
-            world.updateSingleAabb(b->btBody_.get());
+            if (when != Sync::BeforeStep) world.updateSingleAabb(b->btBody_.get());
         }
         b->stepStartPosition_ = p;
         b->stepStartRotation_ = q;
@@ -712,12 +719,16 @@ void PhysicsWorld::Impl::syncPosesBeforeStep() {
 
 void PhysicsWorld::Impl::writeBackDynamicBodies() {
     // Parents before children: writing a parent moves its children's transforms.
-    std::vector<std::pair<int, RigidBody*>> moved;
+    std::vector<std::pair<int, RigidBody*>>& moved = movedBodies;
+    moved.clear();
+    bool nested = false;
     for (RigidBody* b : bodies)
-        if (b && b->btBody_ && !b->builtKinematic_ && b->btBody_->isActive())
+        if (b && b->btBody_ && !b->builtKinematic_ && b->btBody_->isActive()) {
             moved.emplace_back(depthOf(b->transform()), b);
-    std::stable_sort(moved.begin(), moved.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+            nested = nested || moved.back().first > 0;
+        }
+    if (nested)
+        std::stable_sort(moved.begin(), moved.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (auto& [depth, b] : moved) {
         const btTransform& tr = b->btBody_->getWorldTransform();
         const glm::vec3 p = gl(tr.getOrigin());
@@ -734,7 +745,7 @@ void PhysicsWorld::Impl::writeBackDynamicBodies() {
     if (moved.empty()) return;
     // Colliders on children of dynamic bodies follow the transforms just written.
     for (Collider* c : colliders)
-        if (c && c->body_ && !c->body_->builtKinematic_) syncColliderPose(*c, false);
+        if (c && c->body_ && !c->body_->builtKinematic_) syncColliderPose(*c, Sync::AfterStep);
 }
 
 // ---------------------------------------------------------------- gathering
@@ -1030,7 +1041,7 @@ void PhysicsWorld::Impl::dispatch(std::vector<Sweep>& sweeps, const std::vector<
 void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0.0f)) return;
     if (buildPending_) impl_->build();
-    impl_->syncPosesBeforeStep();
+    impl_->syncPosesFromTransforms(Impl::Sync::BeforeStep);
     if (buildPending_) impl_->build();
     impl_->world.stepSimulation(dt, 0);
     impl_->writeBackDynamicBodies();
@@ -1043,7 +1054,7 @@ void PhysicsWorld::fixedStep(float dt) {
 
 void PhysicsWorld::syncTransforms() {
     if (buildPending_) impl_->build();
-    impl_->syncPosesBeforeStep();
+    impl_->syncPosesFromTransforms(Impl::Sync::ForQueries);
     if (buildPending_) impl_->build();
 }
 
