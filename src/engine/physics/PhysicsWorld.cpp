@@ -34,13 +34,36 @@ glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 btTransform pose(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Broadphase groups. Bullet only pairs what can push: dynamic bodies with
-// everything solid. Triggers and the colliders on children of dynamic bodies
-// make no pairs of their own; their overlaps come from explicit queries.
+// Broadphase groups. Bullet simulates only what can push: dynamic bodies with
+// everything solid. The colliders on children of dynamic bodies take part in
+// nothing but queries and triggers. A trigger is paired by the broadphase with
+// everything it may overlap, but never simulated: its pairs are only read after
+// the step, and tested exactly there.
 constexpr int kGroupDynamic = 1;
 constexpr int kGroupMoving = 2;
 constexpr int kGroupStatic = 4;
 constexpr int kGroupQueryOnly = 8;
+constexpr int kGroupTrigger = 16;
+
+bool isTriggerProxy(const btBroadphaseProxy* p) { return (p->m_collisionFilterGroup & kGroupTrigger) != 0; }
+
+// Pairs for triggers, then Bullet's own group and mask rule.
+struct TriggerPairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (isTriggerProxy(p0) || isTriggerProxy(p1)) return true;
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    }
+};
+
+// Keeps trigger pairs out of the simulation's narrow phase.
+struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (isTriggerProxy(a->getBroadphaseHandle()) || isTriggerProxy(b->getBroadphaseHandle())) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
 
 // Longest ray or sweep handed to Bullet; "infinite" queries are clamped to it.
 constexpr float kFarDistance = 1e5f;
@@ -102,8 +125,9 @@ private:
 // ---------------------------------------------------------------- Impl
 
 struct PhysicsWorld::Impl {
+    TriggerPairFilter triggerPairFilter;  // outlives the broadphase that points to it
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     // Declared last: destroyed first, while what it points to still exists.
@@ -169,7 +193,9 @@ struct PhysicsWorld::Impl {
     };
 
     PhysicsWorld& owner;
-    explicit Impl(PhysicsWorld& w) : owner(w) {}
+    explicit Impl(PhysicsWorld& w) : owner(w) {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&triggerPairFilter);
+    }
 
     // building
     void build();
@@ -234,7 +260,7 @@ namespace {
 
 void bulletGroup(const Collider& c, Motion motion, bool childOfDynamic, int& group, int& mask) {
     if (c.isTrigger() || childOfDynamic) {
-        group = kGroupQueryOnly;
+        group = c.isTrigger() ? kGroupTrigger : kGroupQueryOnly;
         mask = 0;
         return;
     }
@@ -808,18 +834,6 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
 
 namespace {
 
-// Candidates from the broadphase for one trigger, tested exactly.
-struct OverlapCollector : btBroadphaseAabbCallback {
-    PhysicsWorld::Impl* impl = nullptr;
-    Collider* self = nullptr;
-    std::vector<Collider*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-        Collider* c = impl->colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (c && PhysicsWorld::Impl::mayPair(*self, *c) && impl->touching(*self, *c)) found.push_back(c);
-        return true;
-    }
-};
-
 // Records whether Bullet found a contact at zero distance or less.
 struct TouchResult : btCollisionWorld::ContactResultCallback {
     bool touching = false;
@@ -847,14 +861,16 @@ bool PhysicsWorld::Impl::touching(const Collider& a, const Collider& b) {
 
 std::vector<PhysicsWorld::Impl::Pair> PhysicsWorld::Impl::gatherTriggerPairs(const std::vector<Sweep>& sweeps) {
     std::vector<Pair> pairs;
-    OverlapCollector cb;
-    cb.impl = this;
-    for (Collider* c : colliders) {
-        if (!c || !c->isTrigger() || !bulletObjectOf(*c)) continue;
-        cb.self = c;
-        cb.found.clear();
-        broadphase.aabbTest(bt(c->worldShape_->aabbMin), bt(c->worldShape_->aabbMax), cb);
-        for (Collider* other : cb.found) pairs.push_back(makePair(*c, *other));
+    // The broadphase keeps every pair whose bounds overlap (and some that no
+    // longer do), bounds being brought up to date whenever a collider moves.
+    const btBroadphasePairArray& candidates = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < candidates.size(); ++i) {
+        const btBroadphasePair& bp = candidates[i];
+        if (!isTriggerProxy(bp.m_pProxy0) && !isTriggerProxy(bp.m_pProxy1)) continue;
+        Collider* a = colliderOf(static_cast<const btCollisionObject*>(bp.m_pProxy0->m_clientObject));
+        Collider* b = colliderOf(static_cast<const btCollisionObject*>(bp.m_pProxy1->m_clientObject));
+        if (!a || !b || !mayPair(*a, *b)) continue;
+        if ((a->isTrigger() && touching(*a, *b)) || (b->isTrigger() && touching(*b, *a))) pairs.push_back(makePair(*a, *b));
     }
     for (const Sweep& s : sweeps) {
         RigidBody* b = s.body.get();

@@ -144,6 +144,42 @@ TEST_F(PhysicsTest, KinematicBodyMovedIntoATriggerReportsOnceOnBothSides) {
     EXPECT_NEAR(xAtEnter[0], -0.55f, 1e-3f) << "trigger saw the kinematic body a step late";
 }
 
+TEST_F(PhysicsTest, TriggerWalkingPastThingsLongAtRestMeetsEachOnce) {
+    // Bodies that have settled and gone to sleep, a collider on a child of one of
+    // them, colliders that never moved and a still trigger: a kinematic trigger
+    // parked until all of that has long been quiet then walks along the row.
+    box("Ground", {0, -0.5f, 0}, {60, 1, 10});
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) {
+        names.push_back("Rock" + std::to_string(i));
+        box(names.back(), {2.0f * i, 0.25f, 0}, glm::vec3(0.5f)).addComponent<RigidBody>();
+    }
+    auto& handle = scene.createObject("Handle", &scene.find("Rock3")->transform());
+    handle.transform().setLocalPosition({0, 0, 0.6f});
+    handle.addComponent<BoxCollider>().setSize(glm::vec3(0.2f));
+    names.push_back("Handle");
+    for (int i = 0; i < 3; ++i) {
+        names.push_back("Post" + std::to_string(i));
+        box(names.back(), {10.0f + 2.0f * i, 0.25f, 0}, glm::vec3(0.5f));
+    }
+    names.push_back("Zone");
+    box("Zone", {16, 0.25f, 0}, glm::vec3(0.5f), true);
+
+    auto& sweeper = sphere("Sweeper", {-3, 0.35f, 0.3f}, 0.3f, true);
+    sweeper.addComponent<RigidBody>().setKinematic(true);
+    listen(sweeper);
+    engine.runFrames(300);
+    ASSERT_TRUE(log.empty());
+
+    sweeper.addComponent<Mover>(glm::vec3(0.05f, 0, 0));
+    engine.runFrames(440);  // to x = 19
+    for (const std::string& n : names) {
+        EXPECT_EQ(count(log, "Sweeper enter:" + n), 1) << n;
+        EXPECT_EQ(count(log, "Sweeper exit:" + n), 1) << n;
+    }
+    EXPECT_EQ(log.size(), 2 * names.size());
+}
+
 TEST_F(PhysicsTest, SphereOverlapCountsATouchAtTheSurface) {
     struct Case {
         const char* name;
