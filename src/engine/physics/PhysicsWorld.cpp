@@ -203,6 +203,9 @@ struct PhysicsWorld::Impl {
     void takeDownBody(RigidBody& b);
     void takeDownJointsOf(RigidBody& b);
     void rebuildCollider(Collider& c);
+    // Static colliders sleep, and a sleeping body is not tested against them: a
+    // static solid that appears or goes away wakes the bodies asleep around it.
+    void wakeSleepersAround(const btCollisionObject& obj);
     void buildBody(RigidBody& b);
     void buildJoints();
     // poses
@@ -421,7 +424,10 @@ void PhysicsWorld::removeCollider(Collider& c) {
         c.body_->shapeCollider_ = nullptr;
         c.body_->dirty_ = true;
     }
-    if (c.btObject_) impl_->world.removeCollisionObject(c.btObject_.get());
+    if (c.btObject_) {
+        impl_->wakeSleepersAround(*c.btObject_);
+        impl_->world.removeCollisionObject(c.btObject_.get());
+    }
     c.btObject_.reset();
     c.btShape_.reset();
     Impl::releaseSlot(impl_->colliders, impl_->freeColliders, c);
@@ -550,8 +556,24 @@ void PhysicsWorld::Impl::refreshAttachments() {
     owner.attachmentsDirty_ = false;
 }
 
+void PhysicsWorld::Impl::wakeSleepersAround(const btCollisionObject& obj) {
+    if (!obj.isStaticObject() || !obj.hasContactResponse() || !obj.getBroadphaseHandle()) return;
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* rb = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (rb && !rb->isStaticOrKinematicObject() && !rb->isActive()) rb->activate();
+            return true;
+        }
+    } waker;
+    const btBroadphaseProxy& p = *obj.getBroadphaseHandle();
+    broadphase.aabbTest(p.m_aabbMin, p.m_aabbMax, waker);
+}
+
 void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
-    if (c.btObject_) world.removeCollisionObject(c.btObject_.get());
+    if (c.btObject_) {
+        wakeSleepersAround(*c.btObject_);
+        world.removeCollisionObject(c.btObject_.get());
+    }
     c.btObject_.reset();
     const Transform& t = c.transform();
     const glm::vec3 scale = t.lossyScale();
@@ -572,10 +594,14 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
     if (c.isTrigger() || childOfDynamic) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= motion == Motion::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
     obj->setCollisionFlags(flags);
-    if (motion != Motion::Static) obj->setActivationState(DISABLE_DEACTIVATION);
+    // Moving colliders never sleep. A static one sleeps for good, as Bullet's own
+    // static bodies do: then a body asleep on it is not tested against it again
+    // until something wakes the body.
+    obj->setActivationState(motion == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     int group, mask;
     bulletGroup(c, motion, childOfDynamic, group, mask);
     world.addCollisionObject(obj.get(), group, mask);
+    wakeSleepersAround(*obj);
     c.btObject_ = std::move(obj);
 }
 

@@ -421,6 +421,31 @@ TEST_F(PhysicsTest, ManyLandingsEachReportOnceAndAgainAfterLeavingTheGround) {
         EXPECT_EQ(count(log, "Ball" + std::to_string(i) + " hit:Ground"), i % 3 == 0 ? 1 : 0) << i;
 }
 
+TEST_F(PhysicsTest, StaticCollidersAppearingOrVanishingActOnBodiesLongAtRest) {
+    // Two rocks settle (long enough to fall asleep): one on the ground, one on a
+    // platform. Then the platform goes and a wall appears where the first rock is.
+    box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    auto& platform = box("Platform", {5, 0.5f, 0}, {2, 1, 2});
+    auto& high = box("High", {5, 1.25f, 0}, glm::vec3(0.5f));
+    high.addComponent<RigidBody>();
+    listen(high);
+    auto& low = box("Low", {0, 0.25f, 0}, glm::vec3(0.5f));
+    low.addComponent<RigidBody>();
+    listen(low);
+    engine.runFrames(300);
+    ASSERT_EQ(count(log, "High hit:Platform"), 1);
+    ASSERT_EQ(count(log, "Low hit:Ground"), 1);
+
+    log.clear();
+    scene.destroy(platform);
+    box("Wall", {0.4f, 0.25f, 0}, glm::vec3(0.5f));  // 0.1 into the low rock
+    engine.runFrames(60);
+    EXPECT_NEAR(high.transform().position().y, 0.25f, 0.02f) << "the rock stayed up where the platform was";
+    EXPECT_EQ(count(log, "High hit:Ground"), 1);
+    EXPECT_LT(low.transform().position().x, -0.05f) << "the wall did not push the rock out";
+    EXPECT_EQ(count(log, "Low hit:Wall"), 1);
+}
+
 TEST_F(PhysicsTest, MovingADynamicBodyFromCodeTeleportsItAndKeepsItsVelocity) {
     auto& ball = sphere("Ball", {0, 0, 0}, 0.1f);
     auto& body = ball.addComponent<RigidBody>();
