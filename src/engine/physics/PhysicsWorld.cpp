@@ -37,8 +37,8 @@ bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 // Broadphase groups. Bullet simulates only what can push: dynamic bodies with
 // everything solid. The colliders on children of dynamic bodies take part in
 // nothing but queries and triggers. A trigger is paired by the broadphase with
-// everything it may overlap, but never simulated: its pairs are only read after
-// the step, and tested exactly there.
+// everything it may overlap, but kept out of the narrow phase: its pairs are
+// only read after the step, and tested exactly there.
 constexpr int kGroupDynamic = 1;
 constexpr int kGroupMoving = 2;
 constexpr int kGroupStatic = 4;
@@ -56,14 +56,12 @@ struct TriggerPairFilter final : btOverlapFilterCallback {
     }
 };
 
-// Keeps trigger pairs out of the simulation's narrow phase.
-struct Dispatcher final : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (isTriggerProxy(a->getBroadphaseHandle()) || isTriggerProxy(b->getBroadphaseHandle())) return false;
-        return btCollisionDispatcher::needsCollision(a, b);
-    }
-};
+// The simulation's narrow phase, without the trigger pairs. (Only the step goes
+// through here; the exact tests of trigger pairs use Bullet's algorithms directly.)
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (isTriggerProxy(pair.m_pProxy0) || isTriggerProxy(pair.m_pProxy1)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 // Longest ray or sweep handed to Bullet; "infinite" queries are clamped to it.
 constexpr float kFarDistance = 1e5f;
@@ -127,7 +125,7 @@ private:
 struct PhysicsWorld::Impl {
     TriggerPairFilter triggerPairFilter;  // outlives the broadphase that points to it
     btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config};
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     // Declared last: destroyed first, while what it points to still exists.
@@ -195,6 +193,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& owner;
     explicit Impl(PhysicsWorld& w) : owner(w) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&triggerPairFilter);
+        dispatcher.setNearCallback(nearCallback);
     }
 
     // building

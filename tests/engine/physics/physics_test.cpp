@@ -144,6 +144,31 @@ TEST_F(PhysicsTest, KinematicBodyMovedIntoATriggerReportsOnceOnBothSides) {
     EXPECT_NEAR(xAtEnter[0], -0.55f, 1e-3f) << "trigger saw the kinematic body a step late";
 }
 
+TEST_F(PhysicsTest, TriggerOffsetFromItsBodyReportsLikeAnyOther) {
+    // A trap: a kinematic body whose trigger sits above its origin. Box against
+    // box is decided by Bullet's own test, through the offset wrapper.
+    for (const bool sphereFoot : {false, true}) {
+        SCOPED_TRACE(sphereFoot ? "sphere foot" : "box foot");
+        log.clear();
+        auto& trap = box("Trap", {0, 0, 0}, {1.8f, 1.4f, 1.4f}, true);
+        trap.getComponent<BoxCollider>()->setCenter({0, 0.7f, 0});
+        trap.addComponent<RigidBody>().setKinematic(true);
+        listen(trap);
+        auto& walker = scene.createObject("Walker");
+        walker.transform().setPosition({-3, 0, 0});
+        walker.addComponent<RigidBody>().setKinematic(true);
+        walker.addComponent<Mover>(glm::vec3(0.05f, 0, 0));
+        auto& foot = sphereFoot ? sphere("Foot", {}, 0.1f) : box("Foot", {}, glm::vec3(0.2f));
+        foot.transform().setParent(&walker.transform(), false);
+        foot.transform().setLocalPosition({0, 1.3f, 0});  // above the trap's origin, inside its volume
+        engine.runFrames(120);
+        EXPECT_EQ(log, (std::vector<std::string>{"Trap enter:Foot", "Trap exit:Foot"}));
+        scene.destroy(trap);
+        scene.destroy(walker);
+        engine.frame(kDt);
+    }
+}
+
 TEST_F(PhysicsTest, TriggerWalkingPastThingsLongAtRestMeetsEachOnce) {
     // Bodies that have settled and gone to sleep, a collider on a child of one of
     // them, colliders that never moved and a still trigger: a kinematic trigger
