@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/ScriptRunner.h"
 #include "engine/platform/Window.h"
 #include "engine/render/TestScenes.h"
@@ -36,6 +37,22 @@ std::string whyNoDisplay(const app::Options& o) {
     if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy"))
         return std::string("only the '") + driver + "' video driver, which shows nothing";
     return {};
+}
+
+// The store the game of a command plays on. A script plays on the profile of
+// --data-dir (else the player's own, as the game would); pictures and benchmarks
+// play battles too, so without --data-dir they use a store of their own in memory
+// and never spend the player's arrows. False when the chosen store cannot open.
+bool useStoreFor(const app::Options& o) {
+    const bool throwaway = o.dataDir.empty() && (o.command == app::Command::Screenshot || o.command == app::Command::Bench);
+    auto store = throwaway ? eng::PreferenceStore::openInMemory()
+                           : eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir));
+    if (!store) {
+        std::cerr << "bowhold: the profile store cannot be opened\n";
+        return false;
+    }
+    (void)eng::PreferenceStore::setCurrent(std::move(store));
+    return true;
 }
 
 int play(const app::Options& o) {
@@ -117,12 +134,13 @@ int main(int argc, char** argv) {
 
     switch (o.command) {
         case app::Command::Play: return play(o);
-        case app::Command::Script: return runScript(o);
+        case app::Command::Script: return useStoreFor(o) ? runScript(o) : 1;
         case app::Command::Autoplay: return autoplay(o);
         case app::Command::ProfileShow: return game::runProfileShow(o.dataDir, std::cout, std::cerr);
         case app::Command::ProfileReset: return game::runProfileReset(o.dataDir, std::cout, std::cerr);
-        case app::Command::Screenshot: return app::runScreenshot(o);
+        case app::Command::Screenshot: return useStoreFor(o) ? app::runScreenshot(o) : 1;
         case app::Command::Bench: {
+            if (!useStoreFor(o)) return 1;
             // The drawn scenarios need a GLES context; the battle's run headless whatever happens to those.
             const int drawn = app::runBench(o);
             app::runBattleBench(o.json, std::cout);

@@ -33,5 +33,6 @@ TEST(GameSceneScript, ADayWithNoOneShootingStartsAtOnceAndIsLostWithTheTower) {
     std::ifstream errIn(errFile);
     const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
     EXPECT_EQ(r.exitCode, 0) << r.out << err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/prefs.db")) << "the battle plays on the profile of --data-dir";
     std::filesystem::remove_all(dir);
 }
