@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/PreferenceStore.h"
+#include "game/profile/PlayerConfig.h"
 #include "support/RunBinary.h"
 #include "support/TempStore.h"
 
@@ -87,6 +89,66 @@ TEST(AutoplayCommand, AnotherSeedPlaysAnotherBattle) {
     ASSERT_EQ(one.exitCode, 0);
     ASSERT_EQ(two.exitCode, 0);
     EXPECT_NE(one.out, two.out);
+}
+
+// Plays day 14 (16 enemies) for a seasoned archer (every arrow kind and trap
+// shown) with a nearly empty quiver and `coins`, and returns the JSON line.
+std::string playNearlyEmptyQuiver(int coins) {
+    testsupport::TempDir data;
+    {
+        auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(data.path()));
+        if (!store) {
+            ADD_FAILURE() << "the profile store cannot be opened";
+            return {};
+        }
+        auto previous = eng::PreferenceStore::setCurrent(std::move(store));
+        game::PlayerData player;
+        player.ExperienceLevel = 15;
+        player.CurrentLevel = 14;
+        player.Coins = coins;
+        player.weapon.Arrows = {6, 3, 3, 3, 3, 3};
+        player.weapon.Traps = {2, 0, 0};
+        game::PlayerConfig::SetPlayerData(player);
+        (void)eng::PreferenceStore::setCurrent(std::move(previous));
+    }
+    const auto r = testsupport::runBowhold("autoplay --level 14 --seed 1 --json --data-dir '" + data.path().string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    return r.out;
+}
+
+struct QuiverCase {
+    const char* name;
+    int coins;
+    bool refills;  // whether the coins cover a full quiver of normal arrows
+};
+
+class AutoplayOutOfArrows : public ::testing::TestWithParam<QuiverCase> {};
+
+// The normal arrows run out: the bot shoots special arrows, drops its traps,
+// and buys a refill only when the coins cover it; the day ends either way.
+TEST_P(AutoplayOutOfArrows, TheDayEndsWithSpecialArrowsAndTrapsUsed) {
+    const QuiverCase& c = GetParam();
+    const std::string line = playNearlyEmptyQuiver(c.coins);
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << line;
+    EXPECT_TRUE(j["outcome"] == "won" || j["outcome"] == "lost") << line;
+    EXPECT_GT(j["arrows_fired"].get<int>(), 6) << "the normal arrows ran out and the bot shot on";
+    EXPECT_GT(j["special_arrows"].get<int>(), 0) << line;
+    EXPECT_GT(j["traps"].get<int>(), 0) << line;
+    if (c.refills)
+        EXPECT_GT(j["refills"].get<int>(), 0) << line;
+    else
+        EXPECT_EQ(j["refills"], 0) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Coins, AutoplayOutOfArrows,
+                         ::testing::Values(QuiverCase{"NoCoins", 0, false}, QuiverCase{"ARefillsWorth", 1000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutoplayCommand, TapsOnTheBarsAndDialogsKeepTheBattleTheSameForTheSameSeed) {
+    const std::string first = playNearlyEmptyQuiver(1000);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(playNearlyEmptyQuiver(1000), first);
 }
 
 }  // namespace

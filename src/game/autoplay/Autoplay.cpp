@@ -24,11 +24,14 @@
 #include "engine/render/Offscreen.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
+#include "game/battle/ArrowGame.h"
 #include "game/battle/EnemyManager.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/RefillArrowInGame.h"
 #include "game/battle/SkullMenBomb.h"
+#include "game/battle/TrapGame.h"
 #include "game/menu/MenuManager.h"
 #include "game/profile/PlayerConfig.h"
 
@@ -50,6 +53,15 @@ constexpr float kLostBelow = -5.0f;
 constexpr float kArrowReach = 0.02f;
 // The bot waits until its target is this close: far shots mostly miss.
 constexpr float kShootingRange = 45.0f;
+// Frames a tap is given to be taken before the next one.
+constexpr int kTapFrames = 2;
+// Enemies this close together (horizontally) are a crowd for a blast, and how
+// many make one.
+constexpr float kCrowdRadius = 3.0f;
+constexpr int kCrowdSize = 3;
+// Arrow kinds by id, as the arrow bar orders them.
+constexpr int kNormalArrow = 0, kExplosiveArrow = 1, kFrostArrow = 2, kTripleArrow = 3, kFireArrow = 4,
+              kSparkArrow = 5;
 
 GameManager* director() { return GameManager::Instance.get(); }
 
@@ -81,6 +93,21 @@ glm::vec3 aimPoint(eng::GameObject& enemy, const char* part, const glm::vec3& si
     return t->transformPoint(c->center());
 }
 
+// A live enemy or bomber, as the bot counts them.
+bool alive(const eng::GameObject& root) {
+    if (root.destroyPending() || !root.activeInHierarchy()) return false;
+    if (const auto* enemy = root.getComponent<EnemyManager>()) return !enemy->dead();
+    if (const auto* bomber = root.getComponent<SkullMenBomb>()) return !bomber->done();
+    return false;
+}
+
+// The arrow bar's button for kind `id` when it shows and holds arrows.
+ArrowGame* loadedKind(int id) {
+    if (!GameUI::Instance || id < 0 || id >= kArrowKindCount) return nullptr;
+    ArrowGame* widget = GameUI::Instance->arrowGames[static_cast<std::size_t>(id)].get();
+    return widget && widget->gameObject().activeInHierarchy() && widget->CurrentArrow > 0 ? widget : nullptr;
+}
+
 }  // namespace
 
 bool AutoplayBot::bendFor(const glm::vec3& from, const glm::vec3& heading, const glm::vec3& to, float speed,
@@ -103,12 +130,95 @@ void AutoplayBot::queue(int type, glm::vec2 at) {
                        .position = at});
 }
 
-void AutoplayBot::tapIfShown(const char* path) {
-    eng::GameObject* button = scene().find(path);
-    if (!button || !button->activeInHierarchy()) return;
-    const glm::vec2 at = eng::ui::screenBounds(eng::ui::placementOf(*button)).center();
+void AutoplayBot::tap(eng::GameObject& button) {
+    const glm::vec2 at = eng::ui::screenBounds(eng::ui::placementOf(button)).center();
     queue(static_cast<int>(eng::PointerEvent::Type::Down), at);
     queue(static_cast<int>(eng::PointerEvent::Type::Up), at);
+    tapWait_ = kTapFrames;
+}
+
+void AutoplayBot::tapIfShown(const char* path) {
+    eng::GameObject* button = scene().find(path);
+    if (button && button->activeInHierarchy()) tap(*button);
+}
+
+bool AutoplayBot::answerRefill() {
+    GameUI* ui = GameUI::Instance.get();
+    eng::GameObject* screen = ui ? ui->RefillArrowScreen.get() : nullptr;
+    if (!screen || !screen->activeInHierarchy()) return false;
+    const auto* dialog = screen->getComponent<RefillArrowInGame>();
+    const int coins = director()->playerData.Coins;
+    const bool affordable = dialog && coins >= dialog->RefillCoin;
+    eng::Transform* button = screen->transform().findDeep(affordable ? "BtnRefillArrows" : "BtnClose");
+    if (!button || !button->gameObject().activeInHierarchy()) return true;
+    tap(button->gameObject());
+    if (affordable) {
+        ++stats_.refillsBought;
+        declinedAtCoins_ = -1;
+    } else {
+        declinedAtCoins_ = coins;
+    }
+    return true;
+}
+
+bool AutoplayBot::askForRefill() {
+    GameUI* ui = GameUI::Instance.get();
+    ArrowGame* normal = ui ? ui->arrowGames[kNormalArrow].get() : nullptr;
+    if (!normal || !normal->gameObject().activeInHierarchy() || normal->CurrentArrow > 0) return false;
+    if (director()->playerData.Coins <= declinedAtCoins_) return false;
+    // Offer turned down at the coins held now until more are earned.
+    declinedAtCoins_ = director()->playerData.Coins;
+    tap(normal->gameObject());
+    return true;
+}
+
+bool AutoplayBot::dropTrap() {
+    GameUI* ui = GameUI::Instance.get();
+    if (!ui) return false;
+    TrapGame* ready = nullptr;
+    for (const auto& ref : ui->trapGames) {
+        TrapGame* widget = ref.get();
+        if (widget && widget->gameObject().activeInHierarchy() && widget->IsCanTap && widget->CurrentTrap > 0) {
+            ready = widget;
+            break;
+        }
+    }
+    if (!ready) return false;
+    const bool walking = std::ranges::any_of(scene().roots(), [](eng::GameObject* root) {
+        const auto* enemy = root->getComponent<EnemyManager>();
+        return enemy && alive(*root) && !enemy->freeze && !enemy->IsReachToTower && enemy->currentSpeed() > 0.0f;
+    });
+    if (!walking) return false;
+    tap(ready->gameObject());
+    ++stats_.trapsDropped;
+    return true;
+}
+
+bool AutoplayBot::pickArrow(eng::GameObject& target) {
+    const auto first = [](std::initializer_list<int> kinds) {
+        for (int id : kinds)
+            if (loadedKind(id)) return id;
+        return kNormalArrow;
+    };
+    glm::vec3 at = target.transform().position();
+    at.y = 0.0f;
+    const auto crowd = std::ranges::count_if(scene().roots(), [&](eng::GameObject* root) {
+        glm::vec3 offset = root->transform().position() - at;
+        offset.y = 0.0f;
+        return alive(*root) && glm::dot(offset, offset) <= kCrowdRadius * kCrowdRadius;
+    });
+    int want = kNormalArrow;
+    if (crowd >= kCrowdSize) {
+        want = first({kExplosiveArrow, kTripleArrow, kSparkArrow});
+    } else if (const auto* enemy = target.getComponent<EnemyManager>();
+               enemy && enemy->lives > static_cast<float>(enemy->headDamage)) {
+        // More than a head shot's worth of lives: burn it, or hold it in the ice.
+        want = enemy->freeze ? first({kFireArrow, kSparkArrow}) : first({kFireArrow, kFrostArrow, kSparkArrow});
+    }
+    const int held = director()->SelectedArrow;
+    if (want == kNormalArrow || want == held) return false;
+    tap(loadedKind(want)->gameObject());
+    return true;
 }
 
 void AutoplayBot::observeArrows() {
@@ -118,6 +228,8 @@ void AutoplayBot::observeArrows() {
         lastShot_ = archer->lastArrow();
         inFlight_.push_back(lastShot_);
         ++stats_.arrowsFired;
+        if (const auto* arrow = lastShot_->getComponent<Arrow>(); arrow && arrow->arrowType != arrowTypes::Normal)
+            ++stats_.specialArrows;
     }
     // An arrow is counted in the frame it strikes: a fire or an exploding arrow
     // is gone at the end of that frame.
@@ -134,7 +246,7 @@ void AutoplayBot::observeArrows() {
     });
 }
 
-bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow) {
+bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::GameObject** target) {
     auto* gm = director();
     if (!gm || !archer.idleArrow || !archer.arrowPointer) return false;
     const glm::vec3 from = archer.idleArrow->transform().position();
@@ -205,6 +317,7 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow) {
             nearest = distance;
             bend = plannedBend;
             found = true;
+            if (target) *target = root;
         }
     }
     fireNow = found;
@@ -216,8 +329,16 @@ void AutoplayBot::LateUpdate() {
     ++phaseFrames_;
     auto* gm = director();
     if (!gm || gm->battleEnded()) return;
+    if (tapWait_ > 0) {
+        --tapWait_;
+        return;
+    }
     tapIfShown("BeforeGameScreen/BtnPlay");
-    if (!GameUI::Instance || !GameUI::Instance->IsGamePlaying || !gm->IsCanShoot) return;
+    if (tapWait_ > 0 || answerRefill()) return;
+    if (!GameUI::Instance || !GameUI::Instance->IsGamePlaying) return;
+    // Taps wait for a free finger: none while a draw is held.
+    if (phase_ == Phase::Idle && (dropTrap() || askForRefill())) return;
+    if (!gm->IsCanShoot) return;
     auto* heroObject = activeArcher();
     auto* archer = heroObject ? heroObject->getComponent<PlayerManager>() : nullptr;
     if (!archer) return;
@@ -234,7 +355,9 @@ void AutoplayBot::LateUpdate() {
             const auto* anim = archer->animator.get();
             const bool reloading = anim && anim->currentStateName(0) == PlayerManager::kReloadingState;
             bool now = false;
-            if (!rested || reloading || !aimAt(*archer, bend, now) || !now) return;
+            eng::GameObject* target = nullptr;
+            if (!rested || reloading || !aimAt(*archer, bend, now, &target) || !now) return;
+            if (target && pickArrow(*target)) return;
             queue(static_cast<int>(Type::Down), press);
             phase_ = Phase::Pressed;
             phaseFrames_ = 0;
@@ -362,6 +485,9 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                     {"kills", kills},
                     {"arrows_fired", stats.arrowsFired},
                     {"hits", {{"head", stats.headHits}, {"chest", stats.chestHits}, {"leg", stats.legHits}}},
+                    {"special_arrows", stats.specialArrows},
+                    {"traps", stats.trapsDropped},
+                    {"refills", stats.refillsBought},
                     {"game_seconds", nlohmann::ordered_json::parse(seconds.str())},
                     {"frames", frames},
                     {"earned_coins", earnedCoins},
@@ -377,7 +503,9 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             } else {
                 out << "level " << options.level << " (seed " << options.seed << "): " << outcome << ", " << kills
                     << " of " << enemies << " enemies killed with " << stats.arrowsFired << " arrows (head "
-                    << stats.headHits << ", chest " << stats.chestHits << ", leg " << stats.legHits << ") in "
+                    << stats.headHits << ", chest " << stats.chestHits << ", leg " << stats.legHits << "; "
+                    << stats.specialArrows << " special, " << stats.trapsDropped << " traps, "
+                    << stats.refillsBought << " refills) in "
                     << seconds.str() << " s of game time, " << frames << " frames; earned " << earnedCoins
                     << " coins (" << before.Coins << " -> " << after.Coins << ") and " << earnedXp
                     << " experience (" << before.ExperiencePoints << " -> " << after.ExperiencePoints << ", level "

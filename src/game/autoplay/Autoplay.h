@@ -4,9 +4,13 @@
 //
 // The bot acts only through the runtime's input, as a player's finger would:
 // it presses the primary pointer on the battlefield, drags it up or down to
-// bend the bow, and releases. It looks at what a player sees: where the enemies
-// are and how they move, where the resting arrow is, whether the archer is
-// reloading, which screen shows. Same profile, level and seed: same battle.
+// bend the bow, and releases; it taps the arrow bar for a special arrow where
+// one pays off, the trap bar while an enemy walks the path, and answers the
+// refill dialog (buys when the coins cover it, else closes it and shoots what
+// is left). It looks at what a player sees: where the enemies are, how they
+// move and how hurt they look, where the resting arrow is, whether the archer
+// is reloading, which screen shows, the counts and coins on the bars and
+// dialogs. Same profile, level and seed: same battle.
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -27,6 +31,9 @@ struct AutoplayStats {
     int headHits = 0;
     int chestHits = 0;
     int legHits = 0;
+    int specialArrows = 0;  // shots of any kind but the normal arrow
+    int trapsDropped = 0;
+    int refillsBought = 0;
 };
 
 // The bot, on an object of its own in the battle scene. Each LateUpdate (after
@@ -52,9 +59,21 @@ private:
     enum class Phase { Idle, Pressed, Drawn };
     void observeArrows();
     void tapIfShown(const char* path);
+    void tap(eng::GameObject& button);
+    // Answers the refill dialog while it shows; true when it showed.
+    bool answerRefill();
+    // With the normal arrows spent, opens their refill once the coins have grown
+    // since the last offer turned down; true when it tapped.
+    bool askForRefill();
+    // Drops a held trap that is ready while an enemy walks the path; true when it tapped.
+    bool dropTrap();
+    // Taps the arrow bar for the kind that pays off against `target`, when that
+    // is not the kind in hand; true when it tapped.
+    bool pickArrow(eng::GameObject& target);
     // The bend for the enemy to shoot at, and whether to start the draw now to
     // meet it where its way crosses the line of fire; false with none in reach.
-    [[nodiscard]] bool aimAt(PlayerManager& archer, float& bend, bool& fireNow);
+    [[nodiscard]] bool aimAt(PlayerManager& archer, float& bend, bool& fireNow,
+                             eng::GameObject** target = nullptr);
     void queue(int type, glm::vec2 at);
 
     AutoplayStats stats_;
@@ -64,6 +83,8 @@ private:
     std::vector<eng::Ref<eng::GameObject>> inFlight_;  // arrows fired that have not struck yet
     eng::Ref<eng::GameObject> lastShot_;               // to tell a new shot from the one before
     float dragPixels_ = 0.0f;
+    int tapWait_ = 0;          // frames left for the last tap to take effect
+    int declinedAtCoins_ = -1;  // coins held when a refill was last turned down
 };
 
 struct AutoplayOptions {
