@@ -199,7 +199,38 @@ eng::Sequence GameManager::IeMoveCam() {
     EnemyCome();
 }
 
+glm::vec3 GameManager::onPathInPlay(const glm::vec3& laidOut) const {
+    const auto& from0 = EnemyTargetTrans[0];
+    const auto& to0 = SpawnPoint[0];
+    const auto& from = EnemyTargetTrans[CurrentSP];
+    const auto& to = SpawnPoint[CurrentSP];
+    if (!from0 || !to0 || !from || !to) return laidOut;
+    const auto frame = [](const glm::vec3& origin, const glm::vec3& ahead) {
+        glm::vec3 f = ahead - origin;
+        f.y = 0.0f;
+        const float len = glm::length(f);
+        f = len > 0.0f ? f / len : glm::vec3(0, 0, 1);
+        return std::array<glm::vec3, 2>{f, glm::vec3(f.z, 0.0f, -f.x)};
+    };
+    const glm::vec3 o0 = from0->position();
+    const auto [f0, r0] = frame(o0, to0->position());
+    const glm::vec3 o = from->position();
+    const auto [f, r] = frame(o, to->position());
+    const glm::vec3 d = laidOut - o0;
+    return o + f * glm::dot(d, f0) + r * glm::dot(d, r0) + glm::vec3(0.0f, d.y, 0.0f);
+}
+
 void GameManager::SetEnemyTowerPos(eng::GameObject& go) {
+    // The two spots are shared by all paths; they follow the path in play, so an
+    // enemy at the tower stays on the archer's line of fire.
+    if (!spotsRecorded_ && EnemyTowerPos1 && EnemyTowerPos2) {
+        spotsOnPath0_ = {EnemyTowerPos1->position(), EnemyTowerPos2->position()};
+        spotsRecorded_ = true;
+    }
+    if (spotsRecorded_ && EnemyTowerPos1 && EnemyTowerPos2) {
+        EnemyTowerPos1->setPosition(onPathInPlay(spotsOnPath0_[0]));
+        EnemyTowerPos2->setPosition(onPathInPlay(spotsOnPath0_[1]));
+    }
     const eng::Ref<eng::Transform>& spot = ce == 0 ? EnemyTowerPos1 : EnemyTowerPos2;
     ce = 1;
     if (spot) eng::Tween::move(go.transform(), spot->position(), 0.5f);

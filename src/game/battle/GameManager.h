@@ -129,6 +129,9 @@ private:
     void placeCamera(int path);
     void tweenCamera(int path, float seconds);
     void turnArcher();
+    // The attack spot `laidOut`, placed by the scene for path 0, turned onto the
+    // path in play (same distance ahead of its approach point, same side offset).
+    [[nodiscard]] glm::vec3 onPathInPlay(const glm::vec3& laidOut) const;
     [[nodiscard]] int otherPath() const { return CurrentSP == FirstSP ? SecondSP : FirstSP; }
 
     std::vector<std::string> LevelEnemies;
@@ -141,6 +144,8 @@ private:
     int EnemyNo = 0;
     std::vector<int> TrapPlaceNo;
     int ce = 0;
+    bool spotsRecorded_ = false;
+    std::array<glm::vec3, 2> spotsOnPath0_{};
     bool ended_ = false;
 };
 

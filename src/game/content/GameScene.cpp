@@ -1,13 +1,16 @@
 // The "Game" scene: one day level on a meadow before a stone tower. Three
-// dirt paths fan out from the gate of the tower's wall; each has a spawn point
-// at its far end, an approach point at the gate, a camera station over the
-// hero's shoulder and a trap slot along the way.
+// straight dirt paths run out from the tower, each through a gate of its own in
+// the tower's wall; each has a spawn point at its far end, an approach point at
+// its gate, a camera station over the hero's shoulder and a trap slot along the
+// way.
 #include "game/content/GameScene.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -36,86 +39,107 @@ namespace {
 
 using namespace eng::meshes;
 
-// The field. The tower stands at the origin inside a low curved wall whose one
-// gate faces +z. The three paths fan out from the gate: 0 straight out, 1 to the
-// left, 2 to the right (yaw in degrees). Enemies come down a path and stop at
-// the gate, where the hero on the tower can still see them over the wall: the
-// tower's own foot is hidden from a camera on its top.
-constexpr std::array<float, 3> kPathYaw{0.0f, -38.0f, 38.0f};
+// The field. The tower stands at the origin inside a low curved wall. The hero
+// on its top aims only up and down, turned to the path in play, so every path is
+// a straight line out from under the hero: 0 straight out (+z), 1 to the left,
+// 2 to the right (yaw in degrees), each through a gate of its own. The yaws
+// fall on gaps between the merlons. Enemies come down a path and stop at its
+// gate, where the hero can still see them over the wall: the tower's own foot
+// is hidden from a camera on its top.
+constexpr std::array<float, 3> kPathYaw{0.0f, -30.0f, 30.0f};
 constexpr float kTowerTop = 6.0f;
 constexpr float kWallRadius = 16.0f;
 constexpr float kWallHeight = 1.7f;
-constexpr glm::vec3 kGate{0.0f, 0.0f, kWallRadius};
-// Distances along a path, from the gate.
-constexpr float kSpawnDistance = 34.0f;
-constexpr float kApproachDistance = 2.0f;  // inside the gate's "Tower" volume
-constexpr float kTrapSlotDistance = 14.0f;
-// Where the hero stands on the platform (a little forward, so the camera behind
-// him sees the ground close to the wall).
-constexpr glm::vec3 kHeroSpot{0.0f, kTowerTop, 0.4f};
+constexpr float kGateHalf = 8.0f;  // degrees of arc a gate takes either side of its path
+// Distances along a path, from the foot of the tower under the hero.
+constexpr float kGateDistance = kWallRadius;
+constexpr float kSpawnDistance = kGateDistance + 34.0f;
+constexpr float kApproachDistance = kGateDistance + 2.0f;  // inside the gate's "Tower" volume
+constexpr float kTrapSlotDistance = kGateDistance + 14.0f;
+// Where the hero stands: the middle of the platform, where every path's line meets.
+constexpr glm::vec3 kHeroSpot{0.0f, kTowerTop, 0.0f};
+constexpr glm::vec3 kHeroFoot{kHeroSpot.x, 0.0f, kHeroSpot.z};
 
 glm::vec3 pathDir(int path) {
     const float a = glm::radians(kPathYaw[path]);
     return {std::sin(a), 0.0f, std::cos(a)};
 }
-glm::vec3 along(int path, float distance) { return kGate + pathDir(path) * distance; }
-// The yaw from the hero to the middle of a path: where the camera and the hero face.
-float viewYaw(int path) {
-    const glm::vec3 mid = along(path, kSpawnDistance * 0.45f) - kHeroSpot;
-    return glm::degrees(std::atan2(mid.x, mid.z));
-}
-std::array<float, 3> viewYaws() { return {viewYaw(0), viewYaw(1), viewYaw(2)}; }
+glm::vec3 along(int path, float distance) { return kHeroFoot + pathDir(path) * distance; }
 
 void buildGround(eng::Scene& scene) {
     eng::GameObject& ground = scene.createObject("Ground");
     auto& grass = addMesh(ground, plane({240, 240}, 1, rgb(0x6fa84a)));
     grass.setCastShadows(false);
     addBox(ground, {240, 1, 240}, {0, -0.5f, 0});
-    const float length = kSpawnDistance + 6.0f;
+    const float length = kSpawnDistance - kGateDistance + 6.0f;
     for (int p = 0; p < 3; ++p) {
-        eng::GameObject& path = child(ground, "Path" + std::to_string(p),
-                                      along(p, length * 0.5f - 1.0f) + glm::vec3(0, 0.02f, 0), {0, kPathYaw[p], 0});
+        const std::string n = std::to_string(p);
+        eng::GameObject& path = child(ground, "Path" + n, along(p, kGateDistance + length * 0.5f - 1.0f) +
+                                                              glm::vec3(0, 0.02f, 0), {0, kPathYaw[p], 0});
         auto& dirt = addMesh(path, faceted({part(box({3.2f, 0.02f, length}), {}, rgb(0xb59566)),
                                             part(box({4.4f, 0.01f, length}), {0, -0.005f, 0}, rgb(0x8f9a4e))}));
         dirt.setCastShadows(false);
+        // The trodden yard between the tower and the gate.
+        eng::GameObject& yard = child(ground, "Yard" + n, along(p, kGateDistance * 0.5f) + glm::vec3(0, 0.015f, 0),
+                                      {0, kPathYaw[p], 0});
+        auto& earth = addMesh(yard, faceted({part(box({3.0f, 0.02f, kGateDistance}), {}, rgb(0xa88a5c))}));
+        earth.setCastShadows(false);
     }
-    // The trodden yard between the tower and the gate.
-    eng::GameObject& yard = child(ground, "Yard", {0, 0.015f, kWallRadius * 0.5f});
-    auto& earth = addMesh(yard, faceted({part(box({3.0f, 0.02f, kWallRadius}), {}, rgb(0xa88a5c))}));
-    earth.setCastShadows(false);
 }
 
-// The wall: stone segments along an arc round the tower, broken by the gate.
+// The wall: stone segments along an arc round the tower, broken by a gate on
+// every path.
 void buildWall(eng::Scene& scene) {
     eng::GameObject& wall = scene.createObject("Wall");
-    const float gateHalf = 8.0f;  // degrees of arc the gate takes either side
-    const float step = 8.0f;
+    const glm::vec3 centre = kHeroFoot;
+    const auto onArc = [&](float yawDeg, float height) {
+        const float a = glm::radians(yawDeg);
+        return centre + glm::vec3(std::sin(a) * kWallRadius, height, std::cos(a) * kWallRadius);
+    };
     std::vector<eng::MeshPart> parts;
-    for (float a = gateHalf; a < 78.0f; a += step) {
-        for (float side : {-1.0f, 1.0f}) {
-            const float mid = glm::radians(side * (a + step * 0.5f));
-            const glm::vec3 c{std::sin(mid) * kWallRadius, kWallHeight * 0.5f, std::cos(mid) * kWallRadius};
-            const float len = 2.0f * kWallRadius * std::sin(glm::radians(step * 0.5f)) + 0.1f;
-            const float yaw = glm::degrees(mid);
-            const glm::vec4 stone = rgb(static_cast<int>(a) % 16 ? 0x9a958b : 0x8e897f);
+    // The stretches between the gates, from the wall's left end to its right end,
+    // each cut into segments of about 8 degrees.
+    std::vector<float> edges{-78.0f};
+    for (int p : {1, 0, 2}) {
+        edges.push_back(kPathYaw[p] - kGateHalf);
+        edges.push_back(kPathYaw[p] + kGateHalf);
+    }
+    edges.push_back(78.0f);
+    int segment = 0;
+    for (std::size_t e = 0; e + 1 < edges.size(); e += 2) {
+        const float from = edges[e];
+        const float span = edges[e + 1] - from;
+        const int count = std::max(1, static_cast<int>(std::lround(span / 8.0f)));
+        const float step = span / static_cast<float>(count);
+        const float len = 2.0f * kWallRadius * std::sin(glm::radians(step * 0.5f)) + 0.1f;
+        for (int i = 0; i < count; ++i, ++segment) {
+            const float yaw = from + step * (static_cast<float>(i) + 0.5f);
+            const glm::vec3 c = onArc(yaw, kWallHeight * 0.5f);
+            const glm::vec4 stone = rgb(segment % 2 ? 0x9a958b : 0x8e897f);
             parts.push_back(part(box({len, kWallHeight, 0.9f}), c, stone, {0, yaw, 0}));
             parts.push_back(part(box({len * 0.4f, 0.45f, 0.9f}), c + glm::vec3(0, kWallHeight * 0.5f + 0.22f, 0),
                                  rgb(0xa39e94), {0, yaw, 0}));
         }
     }
-    // Gate pillars, a lintel and the closed doors.
-    for (float side : {-1.0f, 1.0f}) {
-        const float a = glm::radians(side * gateHalf);
-        const glm::vec3 c{std::sin(a) * kWallRadius, 1.3f, std::cos(a) * kWallRadius};
-        parts.push_back(part(box({1.1f, 2.6f, 1.1f}), c, rgb(0x8a857b)));
-        parts.push_back(part(cone(0.75f, 0.7f, 4), c + glm::vec3(0, 1.65f, 0), rgb(0x6d4a35), {0, 45, 0}));
+    // At every gate: pillars and the closed doors.
+    const float gateWidth = 2.0f * kWallRadius * std::sin(glm::radians(kGateHalf)) - 1.1f;
+    for (int p = 0; p < 3; ++p) {
+        const float yaw = kPathYaw[p];
+        for (float side : {-1.0f, 1.0f}) {
+            const glm::vec3 c = onArc(yaw + side * kGateHalf, 1.3f);
+            parts.push_back(part(box({1.1f, 2.6f, 1.1f}), c, rgb(0x8a857b), {0, yaw, 0}));
+            parts.push_back(part(cone(0.75f, 0.7f, 4), c + glm::vec3(0, 1.65f, 0), rgb(0x6d4a35), {0, yaw + 45, 0}));
+        }
+        // The doors stand on the chord between the pillars.
+        const glm::vec3 gate = centre + pathDir(p) * (kWallRadius * std::cos(glm::radians(kGateHalf)));
+        const glm::vec3 across{pathDir(p).z, 0.0f, -pathDir(p).x};
+        parts.push_back(part(box({gateWidth, 1.5f, 0.3f}), gate + glm::vec3(0, 0.75f, 0), rgb(0x7a5532), {0, yaw, 0}));
+        for (int i = -2; i <= 2; ++i)
+            parts.push_back(part(box({0.12f, 1.5f, 0.36f}),
+                                 gate + across * (static_cast<float>(i) * gateWidth / 5.0f) + glm::vec3(0, 0.75f, 0),
+                                 rgb(0x5e3f25), {0, yaw, 0}));
+        parts.push_back(part(box({gateWidth, 0.16f, 0.4f}), gate + glm::vec3(0, 1.1f, 0), rgb(0x4a3a2a), {0, yaw, 0}));
     }
-    const float gateWidth = 2.0f * kWallRadius * std::sin(glm::radians(gateHalf)) - 1.1f;
-    parts.push_back(part(box({gateWidth, 1.5f, 0.3f}), kGate + glm::vec3(0, 0.75f, 0), rgb(0x7a5532)));
-    for (int i = -2; i <= 2; ++i)
-        parts.push_back(part(box({0.12f, 1.5f, 0.36f}), kGate + glm::vec3(i * gateWidth / 5.0f, 0.75f, 0),
-                             rgb(0x5e3f25)));
-    parts.push_back(part(box({gateWidth, 0.16f, 0.4f}), kGate + glm::vec3(0, 1.1f, 0), rgb(0x4a3a2a)));
     addMesh(wall, flatShaded(*merge(parts)));
 }
 
@@ -130,7 +154,7 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
         part(box({0.4f, 0.8f, 0.2f}), {1.2f, 3.5f, 1.75f}, rgb(0x2a2a30)),
     };
     for (int i = 0; i < 12; ++i) {
-        // Half a step round, so the gap between two merlons faces the gate.
+        // Half a step round, so a gap between two merlons faces every path.
         const float yaw = 30.0f * i + 15.0f;
         const float a = glm::radians(yaw);
         parts.push_back(part(box({0.7f, 0.7f, 0.5f}), {std::sin(a) * 2.3f, kTowerTop + 0.35f, std::cos(a) * 2.3f},
@@ -143,10 +167,13 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
     addBox(tower, {4.8f, kTowerTop, 4.8f}, {0, kTowerTop * 0.5f, 0});
     gm.Tower = &tower;
 
-    // Reaching the tower: enemies stop at the gate, whose volume every approach
-    // point lies in, and hit the tower from there.
-    eng::GameObject& reach = child(tower, "Tower", kGate + glm::vec3(0, 1.5f, 1.4f));
-    addBox(reach, {7.0f, 3.0f, 2.8f}, {}, true);
+    // Reaching the tower: enemies stop at their path's gate, whose volume the
+    // path's approach point lies in, and hit the tower from there.
+    for (int p = 0; p < 3; ++p) {
+        eng::GameObject& reach = child(tower, "Tower", along(p, kGateDistance + 1.4f) + glm::vec3(0, 1.5f, 0),
+                                       {0, kPathYaw[p], 0});
+        addBox(reach, {7.0f, 3.0f, 2.8f}, {}, true);
+    }
 
     // The collapse, shown when the battle is lost: a heap where the tower stood,
     // stones thrown into the yard toward the gate, where the camera sees them,
@@ -193,8 +220,8 @@ void buildPaths(eng::Scene& scene, GameManager& gm) {
         gm.EnemyTargetTrans[p] = &target.transform();
 
         // Over the hero's right shoulder, looking down the path.
-        const float yaw = viewYaw(p);
-        const glm::vec3 forward{std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw))};
+        const float yaw = kPathYaw[p];
+        const glm::vec3 forward = pathDir(p);
         const glm::vec3 right{forward.z, 0, -forward.x};
         eng::GameObject& station = scene.createObject("CameraStation" + n);
         station.transform().setPosition(kHeroSpot - forward * 3.2f + right * 1.3f + glm::vec3(0, 3.1f, 0));
@@ -227,12 +254,13 @@ void buildPaths(eng::Scene& scene, GameManager& gm) {
         marker.setActive(false);
         gm.TrapParticle[p] = &marker;
     }
-    // The attack places in front of the gate, left and right of its middle.
+    // The attack places, laid out on path 0 in front of its gate, one behind the
+    // other on the line of fire; the director turns them onto the path in play.
     eng::GameObject& pos1 = scene.createObject("EnemyTowerPos1");
-    pos1.transform().setPosition(kGate + glm::vec3(-1.1f, 0, 2.3f));
+    pos1.transform().setPosition(along(0, kGateDistance + 1.9f));
     gm.EnemyTowerPos1 = &pos1.transform();
     eng::GameObject& pos2 = scene.createObject("EnemyTowerPos2");
-    pos2.transform().setPosition(kGate + glm::vec3(1.1f, 0, 2.3f));
+    pos2.transform().setPosition(along(0, kGateDistance + 3.1f));
     gm.EnemyTowerPos2 = &pos2.transform();
 }
 
@@ -283,11 +311,12 @@ void buildScenery(eng::Scene& scene) {
     std::minstd_rand rng(7);
     const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     const auto clear = [](const glm::vec3& p) {
-        if (glm::length(p) < kWallRadius + 3.0f) return false;
+        if (glm::length(p - kHeroFoot) < kWallRadius + 3.0f) return false;
         for (int i = 0; i < 3; ++i) {
             const glm::vec3 d = pathDir(i);
-            const float t = glm::dot(p - kGate, d);
-            if (t > -2.0f && t < kSpawnDistance + 6.0f && glm::length(p - kGate - d * t) < 4.5f) return false;
+            const float t = glm::dot(p - kHeroFoot, d);
+            if (t > kGateDistance - 2.0f && t < kSpawnDistance + 6.0f && glm::length(p - kHeroFoot - d * t) < 4.5f)
+                return false;
         }
         return true;
     };
@@ -429,7 +458,7 @@ void buildGameScene(eng::Scene& scene) {
     buildTower(scene, gm);
     buildPaths(scene, gm);
     for (int h = 0; h < kHeroCount; ++h) {
-        eng::GameObject& hero = buildHero(scene, h, viewYaws());
+        eng::GameObject& hero = buildHero(scene, h, kPathYaw);
         hero.transform().setPosition(kHeroSpot);
         hero.setActive(false);
         gm.Players[h] = &hero;
