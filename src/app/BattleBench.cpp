@@ -257,9 +257,10 @@ BattleBenchResult runBattleScenario(const BattleScenario& scenario, int frames) 
     return result;
 }
 
-void runBattleBench(bool json, std::ostream& out) {
+void runBattleBench(bool json, std::ostream& out, const std::string& only) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     for (const BattleScenario& s : battleScenarios()) {
+        if (!only.empty() && s.name != only) continue;
         const BattleBenchResult r = runBattleScenario(s);
         if (json) {
             out << nlohmann::ordered_json{{"scenario", r.name},         {"frames", r.frames},

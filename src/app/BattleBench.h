@@ -43,8 +43,9 @@ inline constexpr int kBattleBenchFrames = 1200;
 // Runs one scenario in a fresh engine with an in-memory profile store.
 [[nodiscard]] BattleBenchResult runBattleScenario(const BattleScenario& scenario, int frames = kBattleBenchFrames);
 
-// Runs every battle scenario and prints one line each (one JSON object per line
-// with `json`): median and p99 frame time and the machine's core count.
-void runBattleBench(bool json, std::ostream& out);
+// Runs every battle scenario (or only the one named `only`, when not empty) and
+// prints one line each (one JSON object per line with `json`): median and p99
+// frame time and the machine's core count.
+void runBattleBench(bool json, std::ostream& out, const std::string& only = {});
 
 }  // namespace app

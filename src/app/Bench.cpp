@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BattleBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Offscreen.h"
@@ -63,10 +64,17 @@ bool runBenchScenario(const BenchScenario& scenario, BenchResult& result, std::s
     return true;
 }
 
+bool isBenchScenario(const std::string& name) {
+    auto named = [&](const auto& s) { return s.name == name; };
+    return std::any_of(benchScenarios().begin(), benchScenarios().end(), named) ||
+           std::any_of(battleScenarios().begin(), battleScenarios().end(), named);
+}
+
 int runBench(const Options& options) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     int failures = 0;
     for (const BenchScenario& s : benchScenarios()) {
+        if (!options.scenario.empty() && s.name != options.scenario) continue;
         BenchResult r;
         std::string renderer;
         if (!runBenchScenario(s, r, renderer)) {

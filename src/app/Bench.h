@@ -38,7 +38,11 @@ struct BenchResult {
 // waited for until its pixels are done. False (logged) when nothing can be drawn.
 [[nodiscard]] bool runBenchScenario(const BenchScenario& scenario, BenchResult& result, std::string& rendererName);
 
-// The command: every scenario, as text lines or one JSON object per line.
+// The command: every scenario (or the one `--scenario` names), as text lines or
+// one JSON object per line.
 int runBench(const Options& options);
+
+// Whether `name` is a drawn or a battle scenario of the command.
+[[nodiscard]] bool isBenchScenario(const std::string& name);
 
 }  // namespace app

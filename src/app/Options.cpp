@@ -72,6 +72,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     auto* bench = cli.add_subcommand("bench", "Run the performance scenarios");
     bench->add_flag("--json", o.json, "One JSON object per scenario");
+    bench->add_option("--scenario", o.scenario, "Run only the scenario of this name (e.g. \"swarm 200 1000\")");
     for (auto* sub : {autoplay, shot, bench}) sub->fallthrough();
 
     try {

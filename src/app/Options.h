@@ -24,6 +24,8 @@ struct Options {
     std::string scriptFile;
     int level = 0;
     bool json = false;
+    // bench: only the scenario of this name (empty: all of them).
+    std::string scenario;
     std::string screenshotsDir;
     std::string outFile;
     // screenshot: game time before the picture; long enough for a battle to be

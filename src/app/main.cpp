@@ -142,8 +142,12 @@ int main(int argc, char** argv) {
         case app::Command::Bench: {
             if (!useStoreFor(o)) return 1;
             // The drawn scenarios need a GLES context; the battle's run headless whatever happens to those.
+            if (!o.scenario.empty() && !app::isBenchScenario(o.scenario)) {
+                std::cerr << "bowhold bench: no scenario named '" << o.scenario << "'\n";
+                return 2;
+            }
             const int drawn = app::runBench(o);
-            app::runBattleBench(o.json, std::cout);
+            app::runBattleBench(o.json, std::cout, o.scenario);
             return drawn;
         }
     }
