@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/Behaviour.h"
@@ -138,6 +139,28 @@ struct PhysicsWorld::Impl {
     std::vector<Joint*> joints;
     std::vector<int> freeJoints;
     std::size_t colliderCount = 0, bodyCount = 0;
+    // The registered bodies and colliders of each object, in registration order,
+    // so that finding an object's own is a lookup rather than a scan of its components.
+    std::unordered_map<const GameObject*, std::vector<RigidBody*>> bodiesOn;
+    std::unordered_map<const GameObject*, std::vector<Collider*>> collidersOn;
+    template <class T>
+    static void forget(std::unordered_map<const GameObject*, std::vector<T*>>& on, T& item) {
+        auto it = on.find(&item.gameObject());
+        if (it == on.end()) return;
+        std::erase(it->second, &item);
+        if (it->second.empty()) on.erase(it);
+    }
+    // The first of `T` registered on `go` in the object's component order.
+    template <class T>
+    static T* firstOn(const std::unordered_map<const GameObject*, std::vector<T*>>& on, const GameObject& go) {
+        auto it = on.find(&go);
+        if (it == on.end()) return nullptr;
+        if (it->second.size() == 1) return it->second.front();
+        for (const auto& comp : go.components())
+            if (std::find(it->second.begin(), it->second.end(), comp.get()) != it->second.end())
+                return static_cast<T*>(comp.get());
+        return nullptr;
+    }
     std::uint64_t nextSerial = 1;
 
     // A pair of colliders, keyed by their serials (lower first).
@@ -411,6 +434,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.primary_ = false;
     c.shapeDirty_ = true;
     if (!c.worldShape_) c.worldShape_ = std::make_unique<detail::WorldShape>();
+    impl_->collidersOn[&c.gameObject()].push_back(&c);
     ++impl_->colliderCount;
     markAttachmentsDirty();
 }
@@ -430,6 +454,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     c.btObject_.reset();
     c.btShape_.reset();
     Impl::releaseSlot(impl_->colliders, impl_->freeColliders, c);
+    Impl::forget(impl_->collidersOn, c);
     c.body_ = nullptr;
     c.primary_ = false;
     --impl_->colliderCount;
@@ -441,6 +466,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
     b.world_ = this;
     b.slot_ = Impl::takeSlot(impl_->bodies, impl_->freeBodies, &b);
     b.dirty_ = true;
+    impl_->bodiesOn[&b.gameObject()].push_back(&b);
     ++impl_->bodyCount;
     markAttachmentsDirty();
 }
@@ -457,6 +483,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
             c->shapeDirty_ = true;
         }
     Impl::releaseSlot(impl_->bodies, impl_->freeBodies, b);
+    Impl::forget(impl_->bodiesOn, b);
     --impl_->bodyCount;
     markAttachmentsDirty();
 }
@@ -511,20 +538,10 @@ void PhysicsWorld::Impl::takeDownBody(RigidBody& b) {
 }
 
 void PhysicsWorld::Impl::refreshAttachments() {
-    auto registered = [&](const Component* c) {
-        if (auto* rb = dynamic_cast<const RigidBody*>(c)) return rb->world_ == &owner;
-        if (auto* col = dynamic_cast<const Collider*>(c)) return col->world_ == &owner;
-        return false;
-    };
     // Each body carries the first registered collider on its own object.
     for (RigidBody* b : bodies) {
         if (!b) continue;
-        Collider* wanted = nullptr;
-        for (const auto& comp : b->gameObject().components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && registered(c)) {
-                wanted = c;
-                break;
-            }
+        Collider* wanted = firstOn(collidersOn, b->gameObject());
         if (wanted == b->shapeCollider_) continue;
         takeDownBody(*b);
         if (b->shapeCollider_) {
@@ -542,12 +559,8 @@ void PhysicsWorld::Impl::refreshAttachments() {
     for (Collider* c : colliders) {
         if (!c) continue;
         RigidBody* found = nullptr;
-        for (Transform* t = &c->transform(); t && !found; t = t->parent())
-            for (const auto& comp : t->gameObject().components())
-                if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && registered(rb)) {
-                    found = rb;
-                    break;
-                }
+        if (!bodiesOn.empty())
+            for (Transform* t = &c->transform(); t && !found; t = t->parent()) found = firstOn(bodiesOn, t->gameObject());
         if (found == c->body_) continue;
         c->body_ = found;
         c->shapeDirty_ = true;
