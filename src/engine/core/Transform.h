@@ -6,6 +6,7 @@
 // then y (yaw last), and read back in [0, 360).
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -67,6 +68,11 @@ public:
     [[nodiscard]] Transform* findDeep(std::string_view name) const;
     [[nodiscard]] Transform& root();
     [[nodiscard]] bool isChildOf(const Transform& ancestor) const;
+    // A clock that ticks at every change of parent anywhere, and the tick at which
+    // this transform last changed parent (0: never), so that whoever caches
+    // something derived from the hierarchy can tell whether it still holds.
+    [[nodiscard]] static std::uint64_t hierarchyClock() { return hierarchyClock_; }
+    [[nodiscard]] std::uint64_t reparentedAt() const { return reparentedAt_; }
 
 private:
     friend class GameObject;
@@ -80,6 +86,8 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
+    std::uint64_t reparentedAt_ = 0;
+    static inline std::uint64_t hierarchyClock_ = 0;
 };
 
 // Degrees (z, then x, then y) to a rotation, and back in [0, 360).

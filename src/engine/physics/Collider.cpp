@@ -67,9 +67,9 @@ void Collider::setLayer(int layer) {
 }
 
 RigidBody* Collider::attachedRigidbody() const {
-    if (world_ && !world_->attachmentsDirty_) return body_;
-    // Not in a world (disabled), or bodies came or went since the world last
-    // looked: answer from the hierarchy.
+    if (world_ && world_->attachmentsCurrent()) return body_;
+    // Not in a world (disabled), or bodies came or went or parents changed since
+    // the world last looked: answer from the hierarchy.
     for (Transform* t = &transform(); t; t = t->parent())
         if (auto* b = t->gameObject().getComponent<RigidBody>(); b && b->isActiveAndEnabled()) return b;
     return nullptr;

@@ -68,6 +68,7 @@ private:
     std::uint64_t serial_ = 0;      // registration order, for deterministic reports
     RigidBody* body_ = nullptr;     // attached body, refreshed by the world
     bool primary_ = false;          // the body's own btRigidBody carries this shape
+    bool attachmentKnown_ = false;  // body_ worked out since it was registered
     bool moving_ = false;           // static collider whose transform has changed
     bool shapeDirty_ = true;
     std::unique_ptr<btCollisionShape> btShape_;

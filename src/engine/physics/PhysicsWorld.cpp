@@ -143,6 +143,12 @@ struct PhysicsWorld::Impl {
     // so that finding an object's own is a lookup rather than a scan of its components.
     std::unordered_map<const GameObject*, std::vector<RigidBody*>> bodiesOn;
     std::unordered_map<const GameObject*, std::vector<Collider*>> collidersOn;
+    // Bodies came or went since the last refresh: every collider is looked at again.
+    bool bodiesChanged = true;
+    // Objects that gained or lost a collider since the last refresh: their bodies may carry another.
+    std::vector<const GameObject*> collidersChangedOn;
+    // The hierarchy clock at the last refresh.
+    std::uint64_t refreshedAt = 0;
     template <class T>
     static void forget(std::unordered_map<const GameObject*, std::vector<T*>>& on, T& item) {
         auto it = on.find(&item.gameObject());
@@ -432,9 +438,11 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (c.serial_ == 0) c.serial_ = impl_->nextSerial++;
     c.body_ = nullptr;
     c.primary_ = false;
+    c.attachmentKnown_ = false;
     c.shapeDirty_ = true;
     if (!c.worldShape_) c.worldShape_ = std::make_unique<detail::WorldShape>();
     impl_->collidersOn[&c.gameObject()].push_back(&c);
+    impl_->collidersChangedOn.push_back(&c.gameObject());
     ++impl_->colliderCount;
     markAttachmentsDirty();
 }
@@ -455,6 +463,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     c.btShape_.reset();
     Impl::releaseSlot(impl_->colliders, impl_->freeColliders, c);
     Impl::forget(impl_->collidersOn, c);
+    impl_->collidersChangedOn.push_back(&c.gameObject());
     c.body_ = nullptr;
     c.primary_ = false;
     --impl_->colliderCount;
@@ -467,6 +476,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
     b.slot_ = Impl::takeSlot(impl_->bodies, impl_->freeBodies, &b);
     b.dirty_ = true;
     impl_->bodiesOn[&b.gameObject()].push_back(&b);
+    impl_->bodiesChanged = true;
     ++impl_->bodyCount;
     markAttachmentsDirty();
 }
@@ -484,6 +494,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
         }
     Impl::releaseSlot(impl_->bodies, impl_->freeBodies, b);
     Impl::forget(impl_->bodiesOn, b);
+    impl_->bodiesChanged = true;
     --impl_->bodyCount;
     markAttachmentsDirty();
 }
@@ -539,10 +550,9 @@ void PhysicsWorld::Impl::takeDownBody(RigidBody& b) {
 
 void PhysicsWorld::Impl::refreshAttachments() {
     // Each body carries the first registered collider on its own object.
-    for (RigidBody* b : bodies) {
-        if (!b) continue;
+    auto carry = [&](RigidBody* b) {
         Collider* wanted = firstOn(collidersOn, b->gameObject());
-        if (wanted == b->shapeCollider_) continue;
+        if (wanted == b->shapeCollider_) return;
         takeDownBody(*b);
         if (b->shapeCollider_) {
             b->shapeCollider_->primary_ = false;
@@ -554,10 +564,27 @@ void PhysicsWorld::Impl::refreshAttachments() {
             wanted->shapeDirty_ = true;
         }
         b->dirty_ = true;
+    };
+    if (bodiesChanged) {
+        for (RigidBody* b : bodies)
+            if (b) carry(b);
+    } else {
+        for (const GameObject* go : collidersChangedOn)
+            if (auto it = bodiesOn.find(go); it != bodiesOn.end())
+                for (RigidBody* b : it->second) carry(b);
     }
-    // Each collider belongs to the nearest registered body at or above it.
+    collidersChangedOn.clear();
+    // Each collider belongs to the nearest registered body at or above it. Only
+    // bodies coming or going, or a change of parent on the way up, can change that.
+    auto chainChanged = [&](const Collider& c) {
+        for (const Transform* t = &c.transform(); t; t = t->parent())
+            if (t->reparentedAt() > refreshedAt) return true;
+        return false;
+    };
     for (Collider* c : colliders) {
         if (!c) continue;
+        if (!bodiesChanged && c->attachmentKnown_ && !chainChanged(*c)) continue;
+        c->attachmentKnown_ = true;
         RigidBody* found = nullptr;
         if (!bodiesOn.empty())
             for (Transform* t = &c->transform(); t && !found; t = t->parent()) found = firstOn(bodiesOn, t->gameObject());
@@ -565,6 +592,8 @@ void PhysicsWorld::Impl::refreshAttachments() {
         c->body_ = found;
         c->shapeDirty_ = true;
     }
+    bodiesChanged = false;
+    refreshedAt = Transform::hierarchyClock();
     owner.attachmentsDirty_ = false;
 }
 
@@ -1092,8 +1121,13 @@ void PhysicsWorld::Impl::dispatch(std::vector<Sweep>& sweeps, const std::vector<
 
 // ---------------------------------------------------------------- the step
 
+bool PhysicsWorld::attachmentsCurrent() const {
+    return !attachmentsDirty_ && impl_->refreshedAt == Transform::hierarchyClock();
+}
+
 void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0.0f)) return;
+    if (!attachmentsCurrent()) markAttachmentsDirty();
     if (buildPending_) impl_->build();
     impl_->syncPosesFromTransforms(Impl::Sync::BeforeStep);
     if (buildPending_) impl_->build();
@@ -1107,6 +1141,7 @@ void PhysicsWorld::fixedStep(float dt) {
 }
 
 void PhysicsWorld::syncTransforms() {
+    if (!attachmentsCurrent()) markAttachmentsDirty();
     if (buildPending_) impl_->build();
     impl_->syncPosesFromTransforms(Impl::Sync::ForQueries);
     if (buildPending_) impl_->build();

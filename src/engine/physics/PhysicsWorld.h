@@ -100,6 +100,8 @@ private:
     void removeJoint(Joint& j);
     // A body or collider changed in a way that may change which body owns which collider.
     void markAttachmentsDirty() { attachmentsDirty_ = buildPending_ = true; }
+    // Which body carries which collider is known for the hierarchy as it stands.
+    [[nodiscard]] bool attachmentsCurrent() const;
     // Something must be built or rebuilt before the next step or query.
     void markBuildPending() { buildPending_ = true; }
 
