@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/Behaviour.h"
@@ -1082,7 +1083,12 @@ void PhysicsWorld::Impl::dispatch(std::vector<Sweep>& sweeps, const std::vector<
     triggerPairs = pairs;
 
     auto isNew = [&](const Pair& p) { return !std::binary_search(before.begin(), before.end(), p); };
-    std::vector<Pair> delivered;
+    // Pairs whose enter was already told this step, by their serials.
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return std::hash<std::uint64_t>{}(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
+    };
+    std::unordered_set<Key, KeyHash> delivered;
+    auto told = [&](const Pair& p) { return delivered.count(Key{p.lo, p.hi}) != 0; };
 
     // Swept bodies first, each contact in the order of the path, with the body
     // standing where it touched.
@@ -1096,14 +1102,14 @@ void PhysicsWorld::Impl::dispatch(std::vector<Sweep>& sweeps, const std::vector<
             Collider* other = otherRef.get();
             if (!b || !b->shapeCollider_ || !other) break;
             const Pair p = makePair(*b->shapeCollider_, *other);
-            if (!isNew(p) || std::find(delivered.begin(), delivered.end(), p) != delivered.end()) continue;
+            if (!isNew(p) || told(p)) continue;
             if (!placed && b->btBody_) {
                 placeBody(*b, glm::mix(s.fromPosition, s.toPosition, fraction),
                           glm::slerp(s.fromRotation, s.toRotation, fraction));
                 placedVelocity = b->velocity();
                 placed = true;
             }
-            delivered.push_back(p);
+            delivered.insert(Key{p.lo, p.hi});
             deliverTrigger(p, true);
         }
         // Nothing stopped or moved it: it goes on to where the step took it.
@@ -1113,7 +1119,7 @@ void PhysicsWorld::Impl::dispatch(std::vector<Sweep>& sweeps, const std::vector<
             placeBody(*b, s.toPosition, s.toRotation);
     }
     for (const Pair& p : pairs)
-        if (isNew(p) && std::find(delivered.begin(), delivered.end(), p) == delivered.end()) deliverTrigger(p, true);
+        if (isNew(p) && !told(p)) deliverTrigger(p, true);
     for (const Pair& p : before)
         if (!std::binary_search(pairs.begin(), pairs.end(), p)) deliverTrigger(p, false);
     for (const Contact& c : began) deliverCollision(c);
