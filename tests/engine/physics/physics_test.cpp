@@ -205,6 +205,32 @@ TEST_F(PhysicsTest, TriggerWalkingPastThingsLongAtRestMeetsEachOnce) {
     EXPECT_EQ(log.size(), 2 * names.size());
 }
 
+TEST_F(PhysicsTest, AChangeOfParentAloneMovesAColliderToAnotherBody) {
+    auto& gate = box("Gate", {0, 0, 0}, {1, 1, 1}, true);
+    auto& walker = scene.createObject("Walker");
+    walker.transform().setPosition({5, 0, 0});
+    auto& walkerBody = walker.addComponent<RigidBody>();
+    walkerBody.setKinematic(true);
+    listen(walker);
+    auto& shield = box("Shield", {0, 0, 0}, {0.2f, 0.2f, 0.2f});
+    auto& shieldCollider = *shield.getComponent<Collider>();
+    engine.runFrames(2);
+    EXPECT_EQ(shieldCollider.attachedRigidbody(), nullptr);
+    EXPECT_TRUE(log.empty()) << "two static colliders report nothing";
+
+    // Nothing registers or unregisters: only the hierarchy changes.
+    shield.transform().setParent(&walker.transform());
+    EXPECT_EQ(shieldCollider.attachedRigidbody(), &walkerBody) << "asked before the next step";
+    engine.runFrames(1);
+    EXPECT_EQ(shieldCollider.attachedRigidbody(), &walkerBody);
+    EXPECT_EQ(count(log, "Walker enter:Gate"), 1) << "the body's object hears about its new collider";
+
+    shield.transform().setParent(nullptr);
+    engine.runFrames(1);
+    EXPECT_EQ(shieldCollider.attachedRigidbody(), nullptr);
+    (void)gate;
+}
+
 TEST_F(PhysicsTest, SphereOverlapCountsATouchAtTheSurface) {
     struct Case {
         const char* name;
