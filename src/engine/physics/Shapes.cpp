@@ -92,6 +92,30 @@ bool rayBox(const WorldShape& s, const glm::vec3& o, const glm::vec3& d, float& 
     return true;
 }
 
+// Where a ray enters and leaves a box's slabs (tEnter may be negative when the
+// origin is inside). False when the line misses the box.
+bool rayBoxSpan(const WorldShape& s, const glm::vec3& halfExtents, const glm::vec3& o, const glm::vec3& d,
+                float& tEnter, float& tExit) {
+    const glm::quat inv = glm::conjugate(s.rotation);
+    const glm::vec3 lo = inv * (o - s.center);
+    const glm::vec3 ld = inv * d;
+    tEnter = -std::numeric_limits<float>::infinity();
+    tExit = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        const float h = halfExtents[i];
+        if (std::abs(ld[i]) < kParallel) {
+            if (std::abs(lo[i]) > h) return false;
+            continue;
+        }
+        float t1 = (-h - lo[i]) / ld[i];
+        float t2 = (h - lo[i]) / ld[i];
+        if (t1 > t2) std::swap(t1, t2);
+        tEnter = std::max(tEnter, t1);
+        tExit = std::min(tExit, t2);
+    }
+    return tEnter <= tExit;
+}
+
 // Squared distance between segments p1-q1 and p2-q2.
 float segmentSegmentDistance2(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2, const glm::vec3& q2) {
     const glm::vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
@@ -223,6 +247,51 @@ float distanceTo(const WorldShape& s, const glm::vec3& p) {
         }
     }
     return std::numeric_limits<float>::infinity();
+}
+
+bool sweepSphere(const WorldShape& s, const glm::vec3& from, const glm::vec3& to, float r, float& fraction) {
+    if (distanceTo(s, from) <= r) {
+        fraction = 0.0f;
+        return true;
+    }
+    const glm::vec3 motion = to - from;
+    const float len = glm::length(motion);
+    if (!(len > 0.0f)) return false;
+    const glm::vec3 d = motion / len;
+    // A sphere touches the shape where its centre enters the shape grown by r.
+    float t = 0.0f;
+    switch (s.kind) {
+        case ColliderShape::Sphere:
+            if (!raySphere(s.center, s.radius + r, from, d, t)) return false;
+            break;
+        case ColliderShape::Capsule: {
+            WorldShape grown = s;
+            grown.radius += r;
+            glm::vec3 n;
+            if (!rayCapsule(grown, from, d, t, n)) return false;
+            break;
+        }
+        case ColliderShape::Box: {
+            // The grown box has rounded edges and corners: from where the path
+            // enters its square hull, step on by the distance still left, which
+            // can never pass the surface (conservative advancement).
+            constexpr float kTolerance = 1e-5f;
+            float tEnter, tExit;
+            if (!rayBoxSpan(s, s.halfExtents + glm::vec3(r), from, d, tEnter, tExit)) return false;
+            const float last = std::min(tExit, len);
+            t = std::max(tEnter, 0.0f);
+            float gap = distanceTo(s, from + d * t) - r;
+            for (int i = 0; i < 64 && gap > kTolerance && t <= last; ++i) {
+                t += gap;
+                gap = distanceTo(s, from + d * t) - r;
+            }
+            if (gap > kTolerance * 10.0f) return false;
+            break;
+        }
+    }
+    if (t > len) return false;
+    fraction = t / len;
+    return true;
 }
 
 bool raycast(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir, float maxDistance,

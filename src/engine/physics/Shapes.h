@@ -32,6 +32,11 @@ void computeBounds(WorldShape& s);
 [[nodiscard]] bool raycast(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir,
                            float maxDistance, float& t, glm::vec3& normal);
 
+// The first fraction (0..1) of the motion from `from` to `to` at which a sphere
+// of radius `r` touches the shape; 0 when it touches it already at `from`.
+[[nodiscard]] bool sweepSphere(const WorldShape& s, const glm::vec3& from, const glm::vec3& to, float r,
+                               float& fraction);
+
 // Whether two shapes overlap or touch. Box against box is not handled here
 // (`handled` is set false); every other pair is decided exactly.
 [[nodiscard]] bool overlaps(const WorldShape& a, const WorldShape& b, bool& handled);

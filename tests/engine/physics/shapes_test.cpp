@@ -110,3 +110,42 @@ TEST(ShapeOverlap, LeavesBoxAgainstBoxToTheCaller) {
     (void)detail::overlaps(a, b, handled);
     EXPECT_FALSE(handled);
 }
+
+// A moving sphere's first touch, checked by stepping finely along its path:
+// it touches where the sweep says and nowhere before, and a miss touches nowhere.
+// Boxes are the case to watch: near their edges and corners the grown shape is rounded.
+TEST(ShapeSweep, SphereTouchesFirstWhereTheSweepSays) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-2.5f, 2.5f), radius(0.02f, 0.4f);
+    for (ColliderShape kind : {ColliderShape::Sphere, ColliderShape::Capsule, ColliderShape::Box}) {
+        int hits = 0, misses = 0, atStart = 0;
+        for (int i = 0; i < 400; ++i) {
+            const WorldShape s = randomShape(rng, kind);
+            const glm::vec3 from{pos(rng), pos(rng), pos(rng)}, to{pos(rng), pos(rng), pos(rng)};
+            const float r = radius(rng);
+            float f = -1.0f;
+            const bool hit = detail::sweepSphere(s, from, to, r, f);
+            auto gap = [&](float t) { return detail::distanceTo(s, glm::mix(from, to, t)) - r; };
+            constexpr int kSteps = 4000;
+            const float tolerance = 2e-3f;
+            if (hit) {
+                ASSERT_GE(f, 0.0f);
+                ASSERT_LE(f, 1.0f);
+                EXPECT_LE(gap(f), tolerance) << "kind " << int(kind) << " case " << i << ": no touch at " << f;
+                for (int k = 0; k < kSteps && k < f * kSteps - 1; ++k)
+                    ASSERT_GT(gap(float(k) / kSteps), -tolerance) << "kind " << int(kind) << " case " << i
+                                                                  << ": touched at " << float(k) / kSteps
+                                                                  << " before " << f;
+                (f == 0.0f ? atStart : hits)++;
+            } else {
+                for (int k = 0; k <= kSteps; ++k)
+                    ASSERT_GT(gap(float(k) / kSteps), -tolerance)
+                        << "kind " << int(kind) << " case " << i << ": missed a touch at " << float(k) / kSteps;
+                ++misses;
+            }
+        }
+        EXPECT_GT(hits, 20) << int(kind);
+        EXPECT_GT(misses, 20) << int(kind);
+        EXPECT_GT(atStart, 0) << int(kind);
+    }
+}
