@@ -60,47 +60,20 @@ bool rayCapsule(const WorldShape& s, const glm::vec3& o, const glm::vec3& d, flo
     return true;
 }
 
-bool rayBox(const WorldShape& s, const glm::vec3& o, const glm::vec3& d, float& t, glm::vec3& n) {
-    const glm::quat inv = glm::conjugate(s.rotation);
-    const glm::vec3 lo = inv * (o - s.center);
-    const glm::vec3 ld = inv * d;
-    float tMin = -std::numeric_limits<float>::infinity();
-    float tMax = std::numeric_limits<float>::infinity();
+// Where a ray enters and leaves a box with the given half extents (tEnter is
+// negative when the origin is inside), and the local face it enters by
+// (axis -1 when it starts between every pair of faces). False when the line misses it.
+struct BoxSpan {
+    float tEnter = -std::numeric_limits<float>::infinity();
+    float tExit = std::numeric_limits<float>::infinity();
     int axis = -1;
     float sign = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float h = s.halfExtents[i];
-        if (std::abs(ld[i]) < kParallel) {
-            if (std::abs(lo[i]) > h) return false;
-            continue;
-        }
-        float t1 = (-h - lo[i]) / ld[i];
-        float t2 = (h - lo[i]) / ld[i];
-        if (t1 > t2) std::swap(t1, t2);
-        if (t1 > tMin) {
-            tMin = t1;
-            axis = i;
-            sign = ld[i] > 0.0f ? -1.0f : 1.0f;
-        }
-        tMax = std::min(tMax, t2);
-    }
-    if (axis < 0 || tMin > tMax || tMin < 0.0f) return false;
-    t = tMin;
-    glm::vec3 ln(0.0f);
-    ln[axis] = sign;
-    n = s.rotation * ln;
-    return true;
-}
-
-// Where a ray enters and leaves a box's slabs (tEnter may be negative when the
-// origin is inside). False when the line misses the box.
+};
 bool rayBoxSpan(const WorldShape& s, const glm::vec3& halfExtents, const glm::vec3& o, const glm::vec3& d,
-                float& tEnter, float& tExit) {
+                BoxSpan& span) {
     const glm::quat inv = glm::conjugate(s.rotation);
     const glm::vec3 lo = inv * (o - s.center);
     const glm::vec3 ld = inv * d;
-    tEnter = -std::numeric_limits<float>::infinity();
-    tExit = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 3; ++i) {
         const float h = halfExtents[i];
         if (std::abs(ld[i]) < kParallel) {
@@ -110,10 +83,24 @@ bool rayBoxSpan(const WorldShape& s, const glm::vec3& halfExtents, const glm::ve
         float t1 = (-h - lo[i]) / ld[i];
         float t2 = (h - lo[i]) / ld[i];
         if (t1 > t2) std::swap(t1, t2);
-        tEnter = std::max(tEnter, t1);
-        tExit = std::min(tExit, t2);
+        if (t1 > span.tEnter) {
+            span.tEnter = t1;
+            span.axis = i;
+            span.sign = ld[i] > 0.0f ? -1.0f : 1.0f;
+        }
+        span.tExit = std::min(span.tExit, t2);
     }
-    return tEnter <= tExit;
+    return span.tEnter <= span.tExit;
+}
+
+bool rayBox(const WorldShape& s, const glm::vec3& o, const glm::vec3& d, float& t, glm::vec3& n) {
+    BoxSpan span;
+    if (!rayBoxSpan(s, s.halfExtents, o, d, span) || span.axis < 0 || span.tEnter < 0.0f) return false;
+    t = span.tEnter;
+    glm::vec3 ln(0.0f);
+    ln[span.axis] = span.sign;
+    n = s.rotation * ln;
+    return true;
 }
 
 // Squared distance between segments p1-q1 and p2-q2.
@@ -276,10 +263,10 @@ bool sweepSphere(const WorldShape& s, const glm::vec3& from, const glm::vec3& to
             // enters its square hull, step on by the distance still left, which
             // can never pass the surface (conservative advancement).
             constexpr float kTolerance = 1e-5f;
-            float tEnter, tExit;
-            if (!rayBoxSpan(s, s.halfExtents + glm::vec3(r), from, d, tEnter, tExit)) return false;
-            const float last = std::min(tExit, len);
-            t = std::max(tEnter, 0.0f);
+            BoxSpan span;
+            if (!rayBoxSpan(s, s.halfExtents + glm::vec3(r), from, d, span)) return false;
+            const float last = std::min(span.tExit, len);
+            t = std::max(span.tEnter, 0.0f);
             float gap = distanceTo(s, from + d * t) - r;
             for (int i = 0; i < 64 && gap > kTolerance && t <= last; ++i) {
                 t += gap;
