@@ -63,7 +63,9 @@ void Collider::setLayer(int layer) {
         log::error("collider on '{}': layer {} is outside 0..31", gameObject().name(), layer);
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    markShapeDirty();  // which colliders it may pair with changes
 }
 
 RigidBody* Collider::attachedRigidbody() const {

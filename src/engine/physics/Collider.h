@@ -38,7 +38,8 @@ public:
     // Offset of the shape's centre in the object's local space (scaled with it).
     [[nodiscard]] glm::vec3 center() const { return center_; }
     void setCenter(const glm::vec3& c);
-    // Layer 0..31, matched against the layer masks of queries.
+    // Layer 0..31, matched against the layer masks of queries and, for pairs of
+    // colliders, against PhysicsWorld::setLayerCollision.
     [[nodiscard]] int layer() const { return layer_; }
     void setLayer(int layer);
 

@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -49,13 +50,24 @@ constexpr int kGroupTrigger = 16;
 
 bool isTriggerProxy(const btBroadphaseProxy* p) { return (p->m_collisionFilterGroup & kGroupTrigger) != 0; }
 
-// Pairs for triggers, then Bullet's own group and mask rule.
-struct TriggerPairFilter final : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (isTriggerProxy(p0) || isTriggerProxy(p1)) return true;
-        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
-               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
-    }
+// Which layers meet which: bit b of kLayerMasks[a] is set when layers a and b
+// collide. `layerGeneration` counts changes, so that worlds re-pair what they hold.
+std::array<std::uint32_t, 32> layerMasks = [] {
+    std::array<std::uint32_t, 32> all{};
+    all.fill(~0u);
+    return all;
+}();
+std::uint64_t layerGeneration = 0;
+
+// Keeps out of the pair cache the pairs of layers that do not collide, and solid
+// pairs outside Bullet's own group and mask rule; a trigger is paired with
+// everything else. A proxy's group carries its collider's layer above the group
+// bits, so the verdict needs nothing but the two proxies. Pairs are filtered when
+// made: a change of layer, or of the layer table, builds the colliders concerned again.
+constexpr int kLayerShift = 16;
+int layerOfProxy(const btBroadphaseProxy* p) { return (p->m_collisionFilterGroup >> kLayerShift) & 31; }
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
 // The simulation's narrow phase, without the trigger pairs. (Only the step goes
@@ -125,7 +137,7 @@ private:
 // ---------------------------------------------------------------- Impl
 
 struct PhysicsWorld::Impl {
-    TriggerPairFilter triggerPairFilter;  // outlives the broadphase that points to it
+    PairFilter pairFilter;  // outlives the broadphase that points to it
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -150,6 +162,17 @@ struct PhysicsWorld::Impl {
     std::vector<const GameObject*> collidersChangedOn;
     // The hierarchy clock at the last refresh.
     std::uint64_t refreshedAt = 0;
+    // The layer table as this world last paired its colliders.
+    std::uint64_t layersSeen = layerGeneration;
+    // The layer table changed: every collider and body is built, and so paired, again.
+    void repairAll() {
+        for (Collider* c : colliders)
+            if (c) c->shapeDirty_ = true;
+        for (RigidBody* b : bodies)
+            if (b) b->dirty_ = true;
+        layersSeen = layerGeneration;
+        owner.markBuildPending();
+    }
     template <class T>
     static void forget(std::unordered_map<const GameObject*, std::vector<T*>>& on, T& item) {
         auto it = on.find(&item.gameObject());
@@ -207,7 +230,7 @@ struct PhysicsWorld::Impl {
 
     // Whether a and b may report contacts with each other at all.
     static bool mayPair(const Collider& a, const Collider& b) {
-        if (&a == &b) return false;
+        if (&a == &b || !PhysicsWorld::layersCollide(a.layer_, b.layer_)) return false;
         if (a.body_ && a.body_ == b.body_) return false;
         if (!a.body_ && !b.body_ && &a.transform().root() == &b.transform().root()) return false;
         return !(motionOf(a) == Motion::Static && motionOf(b) == Motion::Static);
@@ -234,7 +257,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     explicit Impl(PhysicsWorld& w) : owner(w) {
-        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&triggerPairFilter);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
         dispatcher.setNearCallback(nearCallback);
     }
 
@@ -302,26 +325,34 @@ struct PhysicsWorld::Impl {
 
 namespace {
 
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!PhysicsWorld::layersCollide(layerOfProxy(p0), layerOfProxy(p1))) return false;
+    if (isTriggerProxy(p0) || isTriggerProxy(p1)) return true;
+    return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+           (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+}
+
 void bulletGroup(const Collider& c, Motion motion, bool childOfDynamic, int& group, int& mask) {
     if (c.isTrigger() || childOfDynamic) {
         group = c.isTrigger() ? kGroupTrigger : kGroupQueryOnly;
         mask = 0;
-        return;
+    } else {
+        switch (motion) {
+            case Motion::Dynamic:
+                group = kGroupDynamic;
+                mask = kGroupDynamic | kGroupMoving | kGroupStatic;
+                break;
+            case Motion::Moving:
+                group = kGroupMoving;
+                mask = kGroupDynamic;
+                break;
+            case Motion::Static:
+                group = kGroupStatic;
+                mask = kGroupDynamic;
+                break;
+        }
     }
-    switch (motion) {
-        case Motion::Dynamic:
-            group = kGroupDynamic;
-            mask = kGroupDynamic | kGroupMoving | kGroupStatic;
-            break;
-        case Motion::Moving:
-            group = kGroupMoving;
-            mask = kGroupDynamic;
-            break;
-        case Motion::Static:
-            group = kGroupStatic;
-            mask = kGroupDynamic;
-            break;
-    }
+    group |= c.layer() << kLayerShift;
 }
 
 // The collider's world pose (its centre offset applied) and its shape there.
@@ -1234,8 +1265,25 @@ bool PhysicsWorld::attachmentsCurrent() const {
     return !attachmentsDirty_ && impl_->refreshedAt == Transform::hierarchyClock();
 }
 
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        log::error("physics: layers {} and {} must both be in 0..31", a, b);
+        return;
+    }
+    if (layersCollide(a, b) == collide) return;
+    const auto flip = [collide](std::uint32_t& mask, int bit) {
+        mask = collide ? mask | (1u << bit) : mask & ~(1u << bit);
+    };
+    flip(layerMasks[static_cast<std::size_t>(a)], b);
+    flip(layerMasks[static_cast<std::size_t>(b)], a);
+    ++layerGeneration;
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) { return (layerMasks[static_cast<std::size_t>(a & 31)] >> (b & 31)) & 1u; }
+
 void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0.0f)) return;
+    if (impl_->layersSeen != layerGeneration) impl_->repairAll();
     if (!attachmentsCurrent()) markAttachmentsDirty();
     if (buildPending_) impl_->build();
     impl_->syncPosesFromTransforms(Impl::Sync::BeforeStep);
@@ -1250,6 +1298,7 @@ void PhysicsWorld::fixedStep(float dt) {
 }
 
 void PhysicsWorld::syncTransforms() {
+    if (impl_->layersSeen != layerGeneration) impl_->repairAll();
     if (!attachmentsCurrent()) markAttachmentsDirty();
     if (buildPending_) impl_->build();
     impl_->syncPosesFromTransforms(Impl::Sync::ForQueries);

@@ -26,6 +26,11 @@
 // in the order of its path: its transform stands there during the callbacks. If
 // no callback stopped or moved it, it then goes on to where the step took it.
 //
+// Layers: colliders on two layers set not to collide take part in no pair with
+// each other (no trigger report, no contact, no sweep hit); queries still see
+// both. The setting is the program's, shared by every world; all layers
+// collide until told otherwise.
+//
 // Queries see colliders where the last step (or syncTransforms) left them.
 // Which body a collider belongs to is worked out again whenever a body or a
 // collider is enabled or disabled; moving a collider under another body's
@@ -73,6 +78,11 @@ public:
     [[nodiscard]] bool sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                   float maxDistance, RaycastHit& hit, LayerMask layers = kAllLayers,
                                   bool includeTriggers = true);
+
+    // Whether colliders on layers a and b (0..31) meet each other; applies to
+    // every world from its next step or query.
+    static void setLayerCollision(int a, int b, bool collide);
+    [[nodiscard]] static bool layersCollide(int a, int b);
 
     // Brings colliders and kinematic bodies moved by code to their transforms'
     // poses now, for a query that must see this frame's moves.

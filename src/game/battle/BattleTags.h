@@ -7,5 +7,8 @@ namespace game {
 inline constexpr const char* kArrowTag = "Arrow";
 // The root of every walking enemy and of the bomber.
 inline constexpr const char* kEnemyTag = "Enemy";
+// The physics layer of arrows' colliders. Arrows never take each other, so this
+// layer is set not to meet itself, and two arrows in flight are never paired.
+inline constexpr int kArrowLayer = 8;
 
 }  // namespace game

@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -112,6 +114,7 @@ void buildArrow(eng::GameObject& root, const ArrowLook& look) {
         addMesh(root, shaftMesh(look, 0.0f, 0.0f)).material().setEmissive(look.glow);
     }
     addSphere(root, kTipRadius, {0, 0, kTipOffset}, true);
+    root.getComponent<eng::Collider>()->setLayer(kArrowLayer);
     addDynamicBody(root, kArrowMass);
     const auto& clips = soundClips();
     root.addComponent<eng::AudioSource>(eng::AudioSourceDef{.clip = clips.arrowHit});
@@ -265,6 +268,7 @@ void addBowAnimator(eng::GameObject& bow) {
 }  // namespace
 
 void registerArrowTemplates() {
+    eng::PhysicsWorld::setLayerCollision(kArrowLayer, kArrowLayer, false);
     for (const ArrowLook& look : looks())
         eng::TemplateRegistry::add(
             {.name = std::string(look.name), .build = [&look](eng::GameObject& root) { buildArrow(root, look); }});

@@ -545,6 +545,72 @@ TEST_F(PhysicsTest, GrowingSphereTriggerReachesWhatWasOutside) {
     EXPECT_NEAR(radius.radius(), 1.8f, 0.051f) << "the entry came at the wrong radius";
 }
 
+TEST_F(PhysicsTest, LayersSetApartMeetInNoPairUntilSetBack) {
+    struct Restore {
+        ~Restore() {
+            PhysicsWorld::setLayerCollision(3, 4, true);
+            PhysicsWorld::setLayerCollision(4, 5, true);
+        }
+    } restore;
+    PhysicsWorld::setLayerCollision(3, 4, false);
+    // On layer 4: a post, a thin pane and a floor. On layer 3: a trigger walking
+    // through the post, a fast trigger crossing the pane, a ball over the floor.
+    auto& post = box("Post", {0, 0, 5}, {0.4f, 2, 0.4f});
+    auto& pane = box("Pane", {5, 0, 2}, {2, 2, 0.02f});
+    auto& floor = box("Floor", {0, -3, 0}, {40, 0.2f, 40});
+    for (GameObject* go : {&post, &pane, &floor}) go->getComponent<Collider>()->setLayer(4);
+    auto& sweeper = sphere("Sweeper", {-3, 0, 5}, 0.3f, true);
+    sweeper.addComponent<RigidBody>().setKinematic(true);
+    sweeper.addComponent<Mover>(glm::vec3(0.1f, 0, 0));
+    auto& dart = sphere("Dart", {5, 0, 0.1f}, 0.05f, true);
+    auto& dartBody = dart.addComponent<RigidBody>();
+    dartBody.setUseGravity(false);
+    auto& ball = sphere("Ball", {-5, -2, 0}, 0.25f);
+    auto& ballBody = ball.addComponent<RigidBody>();
+    for (GameObject* go : {&sweeper, &dart, &ball}) {
+        go->getComponent<Collider>()->setLayer(3);
+        listen(*go);
+    }
+    auto launch = [&] {
+        sweeper.transform().setPosition({-3, 0, 5});
+        dart.transform().setPosition({5, 0, 0.1f});
+        dartBody.setVelocity({0, 0, 30});
+        ball.transform().setPosition({-5, -2, 0});
+        ballBody.setVelocity({0, 0, 0});
+    };
+
+    launch();
+    engine.runFrames(60);
+    EXPECT_TRUE(log.empty()) << "first report: " << log.front();
+    EXPECT_LT(ball.transform().position().y, -3.5f) << "the ball did not fall through the floor";
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({-8, 5, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Floor") << "queries must still see both layers";
+
+    // Set back: the pairs are made afresh.
+    PhysicsWorld::setLayerCollision(3, 4, true);
+    launch();
+    engine.runFrames(60);
+    EXPECT_EQ(count(log, "Sweeper enter:Post"), 1);
+    EXPECT_EQ(count(log, "Dart enter:Pane"), 1);
+    EXPECT_EQ(count(log, "Ball hit:Floor"), 1);
+    EXPECT_GT(ball.transform().position().y, -3.0f) << "the ball fell through the floor";
+
+    // Pairs already made are dropped when the table changes, or a collider's
+    // layer does, though nothing moves.
+    PhysicsWorld::setLayerCollision(3, 4, false);
+    engine.runFrames(60);
+    EXPECT_LT(ball.transform().position().y, -3.5f) << "the ball still rests on a floor set apart";
+    PhysicsWorld::setLayerCollision(3, 4, true);
+    launch();
+    engine.runFrames(60);
+    ASSERT_GT(ball.transform().position().y, -3.0f);
+    PhysicsWorld::setLayerCollision(4, 5, false);
+    ball.getComponent<Collider>()->setLayer(5);
+    engine.runFrames(60);
+    EXPECT_LT(ball.transform().position().y, -3.5f) << "the ball on layer 5 still rests on the floor";
+}
+
 TEST_F(PhysicsTest, SphereCastFindsTheFirstColliderOnItsPath) {
     box("Near", {0, 0, 3}, {1, 1, 0.1f});
     box("Far", {0, 0, 6}, {1, 1, 0.1f});
