@@ -271,6 +271,7 @@ struct PhysicsWorld::Impl {
     // static solid that appears or goes away wakes the bodies asleep around it.
     void wakeSleepersAround(const btCollisionObject& obj);
     void buildBody(RigidBody& b);
+    [[nodiscard]] bool jointUses(const RigidBody& b) const;
     void buildJoints();
     // poses
     // Who asks for poses: the step, before or after simulating, or a query.
@@ -547,6 +548,9 @@ void PhysicsWorld::addJoint(Joint& j) {
     if (j.world_) return;
     j.world_ = this;
     j.slot_ = Impl::takeSlot(impl_->joints, impl_->freeJoints, &j);
+    // A kinematic body without a shape of its own is built only once a joint needs it.
+    for (RigidBody* rb : {j.gameObject().getComponent<RigidBody>(), j.connected_.get()})
+        if (rb && rb->world_ == this && !rb->btBody_) rb->dirty_ = true;
     markBuildPending();
 }
 
@@ -690,11 +694,27 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
     c.btObject_ = std::move(obj);
 }
 
+bool PhysicsWorld::Impl::jointUses(const RigidBody& b) const {
+    for (const Joint* j : joints)
+        if (j && (j->connected_.get() == &b || &j->gameObject() == &b.gameObject())) return true;
+    return false;
+}
+
 void PhysicsWorld::Impl::buildBody(RigidBody& b) {
     Transform& t = b.transform();
     const glm::vec3 p = t.position();
     const glm::quat q = t.rotation();
     Collider* sc = b.shapeCollider_;
+    if (!sc && b.isKinematic_ && !jointUses(b)) {
+        // Nothing to simulate and nothing to meet: the body stays out of Bullet
+        // (its child colliders carry their own shapes) until a joint needs it.
+        b.builtKinematic_ = true;
+        b.dirty_ = false;
+        b.pendingVelocity_ = b.pendingAngularVelocity_ = glm::vec3(0.0f);
+        b.writtenPosition_ = p;
+        b.writtenRotation_ = q;
+        return;
+    }
     btCollisionShape* shape = nullptr;
     if (sc) {
         if (sc->shapeDirty_ || !sc->btShape_) rebuildCollider(*sc);

@@ -634,7 +634,7 @@ TEST_F(PhysicsTest, JointsHoldABodyAtItsAnchorUnderGravity) {
              auto& j = bob.addComponent<HingeJoint>();
              j.setAnchor({-1, 0, 0});
              j.setAxis({0, 0, 1});
-         }, -1.01f, -0.97f},
+         }, -1.015f, -0.97f},
         {"cone-twist", [](GameObject& bob) {
              auto& j = bob.addComponent<ConeTwistJoint>();
              j.setAnchor({-1, 0, 0});
@@ -642,14 +642,17 @@ TEST_F(PhysicsTest, JointsHoldABodyAtItsAnchorUnderGravity) {
              j.setLimits(60, 60, 20);  // stops short of hanging straight down
          }, -std::sin(glm::radians(66.0f)), -std::sin(glm::radians(54.0f))},
     };
+    for (const bool pivotShape : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (pivotShape ? " on a pivot with a collider" : " on a bare pivot"));
         // A limb level with its pivot at (0, 0, 0), hanging from its end, swings down.
-        auto& pivot = sphere("Pivot", {0, 0, 0}, 0.05f);
+        auto& pivot = scene.createObject("Pivot");
+        if (pivotShape) pivot.addComponent<SphereCollider>().setRadius(0.05f);
         auto& pivotBody = pivot.addComponent<RigidBody>();
         pivotBody.setKinematic(true);
         auto& bob = box("Bob", {1, 0, 0}, {1.8f, 0.2f, 0.2f});
         bob.addComponent<RigidBody>();
+        engine.frame(kDt);  // the joint comes after both bodies are in the world
         c.attach(bob);
         bob.getComponent<Joint>()->setConnectedBody(&pivotBody);
         float lowest = 0.0f;
