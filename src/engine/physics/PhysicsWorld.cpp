@@ -205,6 +205,8 @@ struct PhysicsWorld::Impl {
     PairKeySet contactKeys;   // solid pairs touching at the end of the last step
     PairKeySet touchingNow;   // filled by each step, then swapped with contactKeys
     std::vector<std::pair<int, RigidBody*>> movedBodies;  // (depth, body), kept for its storage
+    // Colliders that ride on a dynamic body without carrying its shape, as of the last build.
+    std::size_t followers = 0;
     // What moved too far in the step to be judged by its end pose alone.
     struct SweepPath {
         RigidBody* body;
@@ -796,10 +798,13 @@ void PhysicsWorld::Impl::build() {
     // point to is replaced.
     for (RigidBody* b : bodies)
         if (b && (b->dirty_ || (b->shapeCollider_ && b->shapeCollider_->shapeDirty_))) takeDownBody(*b);
-    for (Collider* c : colliders)
-        if (c && c->body_ && c->body_->dirty_) c->shapeDirty_ = true;  // its group may change
-    for (Collider* c : colliders)
-        if (c && c->shapeDirty_) rebuildCollider(*c);
+    followers = 0;
+    for (Collider* c : colliders) {
+        if (!c) continue;
+        if (c->body_ && c->body_->dirty_) c->shapeDirty_ = true;  // its group may change
+        if (c->shapeDirty_) rebuildCollider(*c);
+        if (c->body_ && !c->primary_ && !c->body_->isKinematic_) ++followers;
+    }
     for (RigidBody* b : bodies)
         if (b && b->dirty_) buildBody(*b);
     buildJoints();
@@ -899,7 +904,7 @@ void PhysicsWorld::Impl::writeBackDynamicBodies() {
         refreshPrimaryShape(*b, p, q);
         world.updateSingleAabb(b->btBody_.get());
     }
-    if (moved.empty()) return;
+    if (moved.empty() || followers == 0) return;
     // Colliders on children of dynamic bodies follow the transforms just written.
     for (Collider* c : colliders)
         if (c && c->body_ && !c->body_->builtKinematic_) syncColliderPose(*c, Sync::AfterStep);
