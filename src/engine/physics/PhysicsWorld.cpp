@@ -132,6 +132,67 @@ private:
     std::size_t size_ = 0;
 };
 
+// Bullet's world, but for the bounds of fast trigger bodies (arrows): those are
+// given room for the next few steps of their flight, so that the broadphase moves
+// them in its tree every few steps instead of at every one. Bounds only decide
+// which pairs are looked at; the exact tests after the step decide what touched.
+constexpr int kRoomyBounds = 1;  // a collision object's user index 2: bounds with room ahead
+constexpr int kRoomySteps = 2;   // steps of flight that room covers
+
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    float lookAhead = 0.0f;  // seconds of flight ahead that a roomy body's bounds cover
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (o->getUserIndex2() == kRoomyBounds && o->getInternalType() == btCollisionObject::CO_RIGID_BODY)
+                updateRoomyAabb(static_cast<btRigidBody&>(*o));
+            else
+                updateSingleAabb(o);
+        }
+    }
+
+private:
+    // As Bullet bounds a moving body (where it is and where it is predicted to
+    // be, plus the contact threshold); while those bounds stay inside the room
+    // last given, nothing changes. Otherwise the new room runs ahead along the velocity.
+    void updateRoomyAabb(btRigidBody& body) {
+        auto* proxy = static_cast<btDbvtProxy*>(body.getBroadphaseHandle());
+        if (!proxy || !proxy->leaf) {
+            updateSingleAabb(&body);
+            return;
+        }
+        btVector3 lo, hi, lo2, hi2;
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+        body.getCollisionShape()->getAabb(body.getInterpolationWorldTransform(), lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        lo -= threshold;
+        hi += threshold;
+        proxy->m_aabbMin = lo;
+        proxy->m_aabbMax = hi;
+        const btDbvtAabbMm& room = proxy->leaf->volume;
+        const btVector3& rlo = room.Mins();
+        const btVector3& rhi = room.Maxs();
+        if (rlo.x() <= lo.x() && rlo.y() <= lo.y() && rlo.z() <= lo.z() && hi.x() <= rhi.x() && hi.y() <= rhi.y() &&
+            hi.z() <= rhi.z())
+            return;
+        const btVector3 ahead = body.getLinearVelocity() * lookAhead;
+        btVector3 roomLo = lo, roomHi = hi;
+        roomLo.setMin(lo + ahead);
+        roomHi.setMax(hi + ahead);
+        if ((roomHi - roomLo).length2() >= btScalar(1e12)) {
+            updateSingleAabb(&body);  // Bullet's own handling of a body flung far
+            return;
+        }
+        m_broadphasePairCache->setAabb(proxy, roomLo, roomHi, m_dispatcher1);
+    }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- Impl
@@ -143,7 +204,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     // Declared last: destroyed first, while what it points to still exists.
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Collider*> colliders;  // by slot; null = free
     std::vector<int> freeColliders;
@@ -743,6 +804,7 @@ void PhysicsWorld::Impl::buildBody(RigidBody& b) {
     info.m_angularDamping = std::min(b.angularDrag_, 1.0f);
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserIndex(sc ? sc->slot_ : -1);
+    if (!kinematic && sc && sc->isTrigger()) body->setUserIndex2(kRoomyBounds);
     int flags = body->getCollisionFlags();
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (!sc || sc->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -1313,6 +1375,7 @@ void PhysicsWorld::fixedStep(float dt) {
     if (buildPending_) impl_->build();
     impl_->syncPosesFromTransforms(Impl::Sync::BeforeStep);
     if (buildPending_) impl_->build();
+    impl_->world.lookAhead = static_cast<float>(kRoomySteps) * dt;
     impl_->world.stepSimulation(dt, 0);
     impl_->writeBackDynamicBodies();
     std::vector<Impl::Sweep> sweeps = impl_->sweepFastBodies();

@@ -374,6 +374,34 @@ TEST_F(PhysicsTest, FastSmallSphereSweptThroughAThinBoxIsCaughtAtItsSurface) {
     EXPECT_GT(arrow.transform().position().z, 5.0f) << "the arrow did not fly on after the contact";
 }
 
+TEST_F(PhysicsTest, ATriggerBodyTurnedBackMeetsWhatLiesBehindIt) {
+    // Bounds that run ahead of a moving trigger must not hide what it meets once
+    // it turns: fast (swept) and slow (judged at each step's end).
+    for (const int slow : {1, 20}) {
+        SCOPED_TRACE(slow == 1 ? "fast" : "slow");
+        log.clear();
+        auto& behind = box("Behind", {0, 0, -1.0f}, {2, 8, 0.02f});
+        auto& above = box("Above", {0, 2.0f, 3.0f}, {2, 0.02f, 2});
+        listen(behind);
+        listen(above);
+        auto& dart = sphere("Dart", {0, 0, 0}, 0.05f, true);
+        auto& body = dart.addComponent<RigidBody>();
+        body.setUseGravity(false);
+        listen(dart);
+        const float speed = 30.0f / static_cast<float>(slow);
+        body.setVelocity({0, 0, speed});
+        engine.runFrames(6 * slow);  // 3 units out
+        body.setVelocity({0, speed, 0});
+        engine.runFrames(6 * slow);  // up through the roof
+        body.setVelocity({0, -2 * speed, -1.5f * speed});
+        engine.runFrames(12 * slow);  // back down and behind where it started
+        EXPECT_EQ(count(log, "Dart enter:Above"), 2) << "up through the roof, and down through it again";
+        EXPECT_EQ(count(log, "Dart enter:Behind"), 1);
+        for (GameObject* go : {&behind, &above, &dart}) scene.destroy(*go);
+        engine.frame(kDt);
+    }
+}
+
 TEST_F(PhysicsTest, ABodyStoppedAtItsFirstContactMeetsNothingFurther) {
     // What an arrow does: stick (kinematic, collider off) in the first thing it meets.
     struct Sticky : Behaviour {
