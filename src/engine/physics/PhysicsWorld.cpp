@@ -280,6 +280,9 @@ struct PhysicsWorld::Impl {
     };
     std::vector<SweepPath> sweepPaths;  // kept for their storage
     std::vector<int> pathOfSlot;        // by collider slot: its path this step, or -1
+    // By collider slot: a sphere swept this step. Everything it touches at the
+    // end of its path is among its sweep's hits, so the pair pass leaves it out.
+    std::vector<char> sphereSwept;
 
     Collider* colliderOf(const btCollisionObject* o) const {
         const int slot = o->getUserIndex();
@@ -1022,6 +1025,7 @@ struct BoundsCollector : btBroadphaseAabbCallback {
 std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
     std::vector<SweepPath>& paths = sweepPaths;
     std::size_t used = 0;
+    sphereSwept.assign(colliders.size(), 0);
     for (RigidBody* b : bodies) {
         if (!b || !b->btBody_ || b->builtKinematic_ || !b->shapeCollider_) continue;
         const Collider& sc = *b->shapeCollider_;
@@ -1067,6 +1071,9 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
     // One pass over the pairs hands each path its candidates.
     pathOfSlot.assign(colliders.size(), -1);
     bool anyFromPairs = false;
+    for (std::size_t i = 0; i < used; ++i)
+        if (paths[i].body->shapeCollider_->worldShape_->kind == ColliderShape::Sphere)
+            sphereSwept[static_cast<std::size_t>(paths[i].body->shapeCollider_->slot_)] = 1;
     for (std::size_t i = 0; i < used; ++i)
         if (paths[i].fromPairs) {
             pathOfSlot[static_cast<std::size_t>(paths[i].body->shapeCollider_->slot_)] = static_cast<int>(i);
@@ -1158,9 +1165,14 @@ std::vector<PhysicsWorld::Impl::Pair> PhysicsWorld::Impl::gatherTriggerPairs(con
     // The broadphase keeps every pair whose bounds overlap (and some that no
     // longer do), bounds being brought up to date whenever a collider moves.
     const btBroadphasePairArray& candidates = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    auto swept = [&](const btBroadphaseProxy* p) {
+        const int slot = static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex();
+        return slot >= 0 && slot < static_cast<int>(sphereSwept.size()) && sphereSwept[static_cast<std::size_t>(slot)] != 0;
+    };
     for (int i = 0; i < candidates.size(); ++i) {
         const btBroadphasePair& bp = candidates[i];
         if (!isTriggerProxy(bp.m_pProxy0) && !isTriggerProxy(bp.m_pProxy1)) continue;
+        if (swept(bp.m_pProxy0) || swept(bp.m_pProxy1)) continue;
         Collider* a = colliderOf(static_cast<const btCollisionObject*>(bp.m_pProxy0->m_clientObject));
         Collider* b = colliderOf(static_cast<const btCollisionObject*>(bp.m_pProxy1->m_clientObject));
         if (!a || !b || !mayPair(*a, *b)) continue;

@@ -276,7 +276,11 @@ bool sweepSphere(const WorldShape& s, const glm::vec3& from, const glm::vec3& to
             break;
         }
     }
-    if (t > len) return false;
+    if (t > len) {
+        // Past the end by rounding alone: touching at the end is a touch.
+        if (distanceTo(s, to) > r) return false;
+        t = len;
+    }
     fraction = t / len;
     return true;
 }
