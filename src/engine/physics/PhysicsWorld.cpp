@@ -268,6 +268,17 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, RigidBody*>> movedBodies;  // (depth, body), kept for its storage
     // Colliders that ride on a dynamic body without carrying its shape, as of the last build.
     std::size_t followers = 0;
+    // By collider slot: 1 where the collider has a collision object of its own
+    // (not carried by its body), so that pose passes skip the rest without reading them.
+    std::vector<std::uint8_t> ownObject;
+    void markOwnObject(const Collider& c, bool own) {
+        const auto slot = static_cast<std::size_t>(c.slot_);
+        if (slot >= ownObject.size()) {
+            if (!own) return;
+            ownObject.resize(slot + 1, 0);
+        }
+        ownObject[slot] = own ? 1 : 0;
+    }
     // What moved too far in the step to be judged by its end pose alone.
     struct SweepPath {
         RigidBody* body;
@@ -572,6 +583,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
     c.btObject_.reset();
     c.btShape_.reset();
+    impl_->markOwnObject(c, false);
     Impl::releaseSlot(impl_->colliders, impl_->freeColliders, c);
     Impl::forget(impl_->collidersOn, c);
     impl_->collidersChangedOn.push_back(&c.gameObject());
@@ -735,6 +747,7 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
         world.removeCollisionObject(c.btObject_.get());
     }
     c.btObject_.reset();
+    markOwnObject(c, false);
     const Transform& t = c.transform();
     const glm::vec3 scale = t.lossyScale();
     fillWorldShape(c, colliderPose(c, t.position(), t.rotation(), scale), scale, *c.worldShape_);
@@ -763,6 +776,7 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
     world.addCollisionObject(obj.get(), group, mask);
     wakeSleepersAround(*obj);
     c.btObject_ = std::move(obj);
+    markOwnObject(c, true);
 }
 
 bool PhysicsWorld::Impl::jointUses(const RigidBody& b) const {
@@ -919,8 +933,8 @@ void PhysicsWorld::Impl::syncColliderPose(Collider& c, Sync when) {
 // can move here is active (moving colliders and kinematic bodies never sleep, a
 // teleported body is woken).
 void PhysicsWorld::Impl::syncPosesFromTransforms(Sync when) {
-    for (Collider* c : colliders)
-        if (c) syncColliderPose(*c, when);
+    for (std::size_t slot = 0; slot < ownObject.size(); ++slot)
+        if (ownObject[slot]) syncColliderPose(*colliders[slot], when);
     for (RigidBody* b : bodies) {
         if (!b || !b->btBody_) continue;
         const Transform& t = b->transform();
@@ -976,8 +990,9 @@ void PhysicsWorld::Impl::writeBackDynamicBodies() {
     }
     if (moved.empty() || followers == 0) return;
     // Colliders on children of dynamic bodies follow the transforms just written.
-    for (Collider* c : colliders)
-        if (c && c->body_ && !c->body_->builtKinematic_) syncColliderPose(*c, Sync::AfterStep);
+    for (std::size_t slot = 0; slot < ownObject.size(); ++slot)
+        if (Collider* c = ownObject[slot] ? colliders[slot] : nullptr; c && c->body_ && !c->body_->builtKinematic_)
+            syncColliderPose(*c, Sync::AfterStep);
 }
 
 // ---------------------------------------------------------------- gathering
