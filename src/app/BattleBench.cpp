@@ -108,14 +108,14 @@ public:
         for (auto& slot : enemies_)
             if (!slot || slot->destroyPending()) slot = spawnEnemy();
         for (auto& slot : arrows_) {
-            eng::GameObject* go = slot.get();
-            if (!go || go->destroyPending()) {
-                slot = scene().instantiate(game::templates::ArrowNormal, kLaunchPoint, glm::quat(1, 0, 0, 0));
-                if (slot) aim(*slot->getComponent<game::Arrow>());
+            game::Arrow* arrow = slot.get();
+            if (!arrow || arrow->gameObject().destroyPending()) {
+                eng::GameObject* go = scene().instantiate(game::templates::ArrowNormal, kLaunchPoint, glm::quat(1, 0, 0, 0));
+                slot = go ? go->getComponent<game::Arrow>() : nullptr;
+                if (auto* fresh = slot.get()) aim(*fresh);
                 continue;
             }
-            auto* arrow = go->getComponent<game::Arrow>();
-            if (arrow && (!arrow->flying || go->transform().position().y < -1.0f)) aim(*arrow);
+            if (!arrow->flying || arrow->transform().position().y < -1.0f) aim(*arrow);
         }
         sinceBlast_ += eng::Time::deltaTime;
         if (sinceBlast_ >= kExplosionEvery) {
@@ -162,7 +162,10 @@ private:
     }
 
     std::vector<eng::Ref<eng::GameObject>> enemies_;
-    std::vector<eng::Ref<eng::GameObject>> arrows_;
+    // The arrows' behaviours rather than their objects: looking the behaviour up
+    // again on each of a thousand arrows every frame costs more than the rest of
+    // this driver. An arrow is only ever destroyed with its object.
+    std::vector<eng::Ref<game::Arrow>> arrows_;
     float sinceBlast_ = 0.0f;
 };
 
