@@ -34,7 +34,10 @@ void ParticleSystem::play() {
 
 void ParticleSystem::stop() { playing_ = false; }
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+    staleCount_ = 0;
+}
 
 void ParticleSystem::emit(int count) { spawn(count); }
 
@@ -42,8 +45,16 @@ void ParticleSystem::spawn(int count) {
     const int room = std::max(settings.maxParticles, 0) - particleCount();
     count = std::min(count, room);
     if (count <= 0) return;
-    auto& rng = scene().system<RenderWorld>().particleRandom();
-    const Transform& t = transform();
+    if (!world_) world_ = &scene().system<RenderWorld>();
+    auto& rng = world_->particleRandom();
+    const bool world = settings.space == SimulationSpace::World;
+    // The emitter's pose, read once for the whole burst.
+    glm::mat4 toWorld{1.0f};
+    glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+    if (world) {
+        toWorld = transform().localToWorld();
+        turn = transform().rotation();
+    }
     const float pi = std::numbers::pi_v<float>;
     for (int i = 0; i < count; ++i) {
         glm::vec3 position{0.0f}, direction{0.0f, 0.0f, 1.0f};
@@ -63,9 +74,9 @@ void ParticleSystem::spawn(int count) {
         Particle p;
         p.velocity = direction * uniform(rng, settings.startSpeed);
         p.position = position;
-        if (settings.space == SimulationSpace::World) {
-            p.position = t.transformPoint(position);
-            p.velocity = t.transformDirection(p.velocity);
+        if (world) {
+            p.position = glm::vec3(toWorld * glm::vec4(position, 1.0f));
+            p.velocity = turn * p.velocity;
         }
         p.startColor = glm::mix(settings.startColorA, settings.startColorB, uniform(rng, 0.0f, 1.0f));
         p.color = p.startColor * settings.colorOverLifeStart;
@@ -77,22 +88,41 @@ void ParticleSystem::spawn(int count) {
     }
 }
 
+void ParticleSystem::refreshAppearance() const {
+    if (staleCount_ == 0) return;
+    const OverLife& b = staleBlend_;
+    for (std::size_t i = 0; i < staleCount_; ++i) {
+        Particle& p = particles_[i];
+        const float age = std::clamp(1.0f - p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
+        p.color = p.startColor * glm::mix(b.colorStart, b.colorEnd, age);
+        p.size = p.startSize * glm::mix(b.sizeStart, b.sizeEnd, age);
+    }
+    staleCount_ = 0;
+}
+
 void ParticleSystem::simulate(float dt) {
     if (!(dt > 0.0f)) return;
+    // A stopped system with nothing left alive has nothing to do.
+    if (!playing_ && particles_.empty()) return;
 
-    // Age and move the live particles; the dead leave in one pass, keeping order.
-    glm::vec3 gravity{0.0f, -kGravity * settings.gravityModifier, 0.0f};
-    if (settings.space == SimulationSpace::Local) gravity = transform().inverseTransformDirection(gravity);
-    std::erase_if(particles_, [&](Particle& p) {
-        p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0.0f) return true;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        const float age = std::clamp(1.0f - p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
-        p.color = p.startColor * glm::mix(settings.colorOverLifeStart, settings.colorOverLifeEnd, age);
-        p.size = p.startSize * glm::mix(settings.sizeOverLifeStart, settings.sizeOverLifeEnd, age);
-        return false;
-    });
+    if (!particles_.empty()) {
+        // Age and move the live particles; the dead leave in one pass, keeping order.
+        glm::vec3 gravity{0.0f, -kGravity * settings.gravityModifier, 0.0f};
+        if (settings.space == SimulationSpace::Local) gravity = transform().inverseTransformDirection(gravity);
+        std::erase_if(particles_, [&](Particle& p) {
+            p.remainingLifetime -= dt;
+            if (p.remainingLifetime <= 0.0f) return true;
+            p.velocity += gravity * dt;
+            p.position += p.velocity * dt;
+            return false;
+        });
+        // Every survivor was aged, so each one's colour and size are now those of
+        // this step (whatever an unread earlier step left); the ones emitted
+        // below start with theirs already right.
+        staleCount_ = particles_.size();
+        staleBlend_ = {settings.colorOverLifeStart, settings.colorOverLifeEnd, settings.sizeOverLifeStart,
+                       settings.sizeOverLifeEnd};
+    }
 
     if (!playing_) return;
     const float duration = std::max(settings.duration, 1e-3f);

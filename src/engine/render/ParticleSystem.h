@@ -17,6 +17,8 @@
 
 namespace eng {
 
+class RenderWorld;
+
 // A value drawn uniformly from [min, max] for each particle.
 struct FloatRange {
     float min = 1.0f;
@@ -66,9 +68,9 @@ struct Particle {
     glm::vec3 position{0.0f};
     glm::vec3 velocity{0.0f};  // units per second, same space as position
     glm::vec4 startColor{1.0f};
-    glm::vec4 color{1.0f};     // the colour now (recomputed each step from startColor)
+    glm::vec4 color{1.0f};     // the colour as of the last step (worked out from startColor)
     float startSize = 1.0f;
-    float size = 1.0f;         // the diameter now (recomputed each step from startSize)
+    float size = 1.0f;         // the diameter as of the last step (from startSize)
     float startLifetime = 1.0f;      // seconds
     float remainingLifetime = 1.0f;  // seconds; the particle dies when it reaches 0
 };
@@ -97,9 +99,15 @@ public:
 
     // The live particles; elements may be read and changed in place (positions,
     // velocities, remaining lifetimes). The span is valid until the next step,
-    // emit or clear.
-    [[nodiscard]] std::span<Particle> particles() { return particles_; }
-    [[nodiscard]] std::span<const Particle> particles() const { return particles_; }
+    // emit or clear. Colours and sizes read as of the last step.
+    [[nodiscard]] std::span<Particle> particles() {
+        refreshAppearance();
+        return particles_;
+    }
+    [[nodiscard]] std::span<const Particle> particles() const {
+        refreshAppearance();
+        return particles_;
+    }
     [[nodiscard]] int particleCount() const { return static_cast<int>(particles_.size()); }
 
     // Advances by `dt` game seconds: ages, moves and emits. The RenderWorld
@@ -110,9 +118,25 @@ public:
     void OnDisable() override;
 
 private:
-    void spawn(int count);
+    // The over-life blend as it stood at a step, kept for the particles it aged.
+    struct OverLife {
+        glm::vec4 colorStart{1.0f}, colorEnd{1.0f};
+        float sizeStart = 1.0f, sizeEnd = 1.0f;
+    };
 
-    std::vector<Particle> particles_;
+    void spawn(int count);
+    // Brings the colours and sizes of the particles aged since they were last
+    // read up to date. Nothing but a reader needs them, so a step that nobody
+    // reads (headless, or an effect off screen) never works them out.
+    void refreshAppearance() const;
+
+    // Mutable for the colours and sizes, worked out on the first read after a step.
+    mutable std::vector<Particle> particles_;
+    // particles_[0, staleCount_) were aged by a step since their colour and size
+    // were last worked out, under the blend in staleBlend_.
+    mutable std::size_t staleCount_ = 0;
+    OverLife staleBlend_;
+    RenderWorld* world_ = nullptr;  // the scene's, found on the first emission
     float time_ = 0.0f;
     float emitDebt_ = 0.0f;  // fractional particles owed to the emission rate
     bool playing_ = false;

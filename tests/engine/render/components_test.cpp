@@ -244,6 +244,62 @@ TEST_F(RenderFixture, ParticlesLiveTheirLifetimeAndFadeOverIt) {
     EXPECT_FALSE(ps.isAlive());
 }
 
+TEST_F(RenderFixture, ParticleColoursReadTheSameHoweverSeldomTheyAreRead) {
+    // Colours and sizes are worked out when read; a system read after every step
+    // and one read only now and then must show the same, through births, deaths
+    // and a change of settings. Every random range is a single value and every
+    // particle leaves from one point, so the two systems are twins (their start
+    // colours, a blend of two equal colours by different random weights, may
+    // differ in the last bit; a colour a step behind is off by about 0.02).
+    ParticleSettings s = burstSettings();
+    s.emissionRate = 24.0f;
+    s.startLifetime = {0.5f, 0.5f};
+    s.startSize = {2.0f, 2.0f};
+    s.startColorA = s.startColorB = {0.8f, 0.4f, 0.2f, 1.0f};
+    s.colorOverLifeStart = {1, 1, 1, 1};
+    s.colorOverLifeEnd = {0.5f, 1, 1, 0};
+    s.sizeOverLifeStart = 1.0f;
+    s.sizeOverLifeEnd = 0.25f;
+    s.shapeRadius = 0.0f;
+    s.shapeAngle = 0.0f;
+    auto& eager = scene.createObject("ReadEveryStep").addComponent<ParticleSystem>(s);
+    auto& lazy = scene.createObject("ReadSeldom").addComponent<ParticleSystem>(s);
+    eager.play();
+    lazy.play();
+    const auto expectTwins = [&](int step) {
+        const ParticleSystem& drawn = lazy;  // the renderer's const view
+        ASSERT_EQ(drawn.particles().size(), eager.particles().size()) << "step " << step;
+        for (std::size_t i = 0; i < drawn.particles().size(); ++i) {
+            EXPECT_LT(glm::length(drawn.particles()[i].color - eager.particles()[i].color), 1e-5f)
+                << "step " << step << " particle " << i;
+            EXPECT_EQ(drawn.particles()[i].size, eager.particles()[i].size) << "step " << step << " particle " << i;
+        }
+    };
+    for (int step = 1; step <= 60; ++step) {
+        if (step == 40) {
+            // Changed between steps: the next step uses it, for both.
+            eager.settings.colorOverLifeEnd = lazy.settings.colorOverLifeEnd = {1, 0, 1, 0.5f};
+            eager.settings.sizeOverLifeEnd = lazy.settings.sizeOverLifeEnd = 3.0f;
+        }
+        eager.simulate(1.0f / 60.0f);
+        lazy.simulate(1.0f / 60.0f);
+        (void)eager.particles();
+        if (step % 7 == 0 || step == 39) expectTwins(step);
+    }
+    expectTwins(60);
+    ASSERT_GT(lazy.particleCount(), 5);
+    EXPECT_LT(lazy.particles()[0].color.w, 0.9f) << "the oldest have faded";
+
+    // A change after the step and before the read is not the step's: the read
+    // shows the colours the step gave.
+    lazy.simulate(1.0f / 60.0f);
+    eager.simulate(1.0f / 60.0f);
+    (void)eager.particles();
+    lazy.settings.colorOverLifeEnd = {0, 0, 0, 0};
+    lazy.settings.sizeOverLifeEnd = 10.0f;
+    expectTwins(61);
+}
+
 TEST_F(RenderFixture, ParticleEmissionCountsFollowRateDurationAndCap) {
     struct Case {
         const char* what;
