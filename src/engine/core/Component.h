@@ -15,7 +15,7 @@ public:
     ~Component() override = default;
 
     [[nodiscard]] GameObject& gameObject() const { return *owner_; }
-    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] Transform& transform() const { return *transform_; }
     [[nodiscard]] Scene& scene() const;
 
     // A disabled component gets no callbacks (Transform ignores the flag).
@@ -37,6 +37,7 @@ private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  // the owner's, which lives as long as it does
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet

@@ -9,6 +9,7 @@ namespace eng {
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
     auto t = std::unique_ptr<Transform>(new Transform());
     t->owner_ = this;
+    t->transform_ = t.get();
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -27,12 +28,12 @@ void GameObject::setActive(bool active) {
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
+    component->transform_ = transform_;
     Component& c = *component;
     components_.push_back(std::move(component));
     scene_->componentAdded(c);
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 
 bool Component::isActiveAndEnabled() const { return enableCalled_; }

@@ -78,13 +78,19 @@ private:
     friend class GameObject;
     friend class Scene;
     void markDirty();
+    // Works out the world matrix and rotation again if a local value here or
+    // above changed since they were last worked out.
+    void refresh() const;
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // Derived from the local values up the chain. A dirty transform's
+    // descendants are all dirty too, so a clean one can trust its parent's.
     mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
     std::uint64_t reparentedAt_ = 0;
     static inline std::uint64_t hierarchyClock_ = 0;

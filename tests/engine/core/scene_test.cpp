@@ -228,6 +228,57 @@ TEST(Transforms, WorldPoseFollowsTheParentChain) {
     EXPECT_NEAR(child.transform().eulerAngles().y, 90.0f, 1e-3f);
 }
 
+TEST(Transforms, WorldRotationFollowsEveryChangeAboveIt) {
+    // World values are kept between reads; each change here comes after the
+    // leaf's were read, and must show in the next read. The chain: root at the
+    // origin, mid one unit forward of it, leaf one unit forward of mid.
+    struct Chain {
+        Transform &root, &mid, &leaf, &other;  // other: a root at (5, 0, 0), turned 180
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Chain&);
+        glm::vec3 forward, position;
+    };
+    const Case cases[] = {
+        {"the leaf turns itself", [](Chain& c) { c.leaf.setLocalEulerAngles({0, 90, 0}); }, {1, 0, 0}, {0, 0, 2}},
+        {"the root turns", [](Chain& c) { c.root.setEulerAngles({0, 90, 0}); }, {1, 0, 0}, {2, 0, 0}},
+        {"mid turns about the world's axes", [](Chain& c) { c.mid.rotate({0, -90, 0}, true); }, {-1, 0, 0},
+         {-1, 0, 1}},
+        {"mid moves under a turned root, keeping its local pose",
+         [](Chain& c) { c.mid.setParent(&c.other, false); }, {0, 0, -1}, {5, 0, -2}},
+        {"mid moves under a turned root, keeping its world pose",
+         [](Chain& c) { c.mid.setParent(&c.other, true); }, {0, 0, 1}, {0, 0, 2}},
+        {"the new root turns after the move",
+         [](Chain& c) {
+             c.mid.setParent(&c.other, true);
+             (void)c.leaf.rotation();
+             c.other.rotate({0, 90, 0});
+         },
+         {1, 0, 0}, {7, 0, 5}},
+    };
+    Engine engine;
+    for (const Case& k : cases) {
+        Scene& scene = engine.scene();
+        auto& root = scene.createObject("root").transform();
+        auto& mid = scene.createObject("mid", &root).transform();
+        auto& leaf = scene.createObject("leaf", &mid).transform();
+        auto& other = scene.createObject("other").transform();
+        mid.setLocalPosition({0, 0, 1});
+        leaf.setLocalPosition({0, 0, 1});
+        other.setPosition({5, 0, 0});
+        other.setEulerAngles({0, 180, 0});
+        Chain chain{root, mid, leaf, other};
+        ASSERT_LT(glm::length(leaf.forward() - glm::vec3(0, 0, 1)), 1e-5f) << k.what;
+        ASSERT_LT(glm::length(leaf.position() - glm::vec3(0, 0, 2)), 1e-5f) << k.what;
+        k.change(chain);
+        EXPECT_LT(glm::length(leaf.forward() - k.forward), 1e-5f) << k.what;
+        EXPECT_LT(glm::length(leaf.position() - k.position), 1e-5f) << k.what;
+        // The direction helpers use the same world rotation.
+        EXPECT_LT(glm::length(leaf.inverseTransformDirection(k.forward) - glm::vec3(0, 0, 1)), 1e-5f) << k.what;
+    }
+}
+
 TEST(Transforms, EulerAnglesReadBackInRange) {
     struct Case {
         glm::vec3 in, out;
