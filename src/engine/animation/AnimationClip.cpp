@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 #include "engine/animation/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -20,7 +22,7 @@ AnimationClip::AnimationClip(std::string name, float lengthSeconds, bool loop)
 AnimationClip::Curve& AnimationClip::curve(const std::string& bone) {
     for (Curve& c : curves_)
         if (c.bone == bone) return c;
-    curves_.push_back(Curve{bone, {}, {}});
+    curves_.push_back(Curve{bone, {}, {}, {}});
     return curves_.back();
 }
 
@@ -60,8 +62,34 @@ bool bracket(const std::vector<Key>& keys, float t, const Key*& a, const Key*& b
 }
 }  // namespace
 
+namespace {
+// The key-only half of glm::slerp, step for step, so that sampling gives the
+// very same values as slerp of the two keys.
+AnimationClip::RotationSpan spanOf(const glm::quat& x, const glm::quat& y) {
+    AnimationClip::RotationSpan span;
+    span.to = y;
+    float cosTheta = glm::dot(x, y);
+    if (cosTheta < 0.0f) {
+        span.to = -y;
+        cosTheta = -cosTheta;
+    }
+    span.linear = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!span.linear) {
+        span.angle = std::acos(cosTheta);
+        span.sinAngle = std::sin(span.angle);
+    }
+    return span;
+}
+}  // namespace
+
 void AnimationClip::addRotation(const std::string& bone, float time, const glm::quat& q) {
-    if (checkTime(bone, time)) insertKey(curve(bone).rotations, time, glm::normalize(q));
+    if (!checkTime(bone, time)) return;
+    Curve& c = curve(bone);
+    insertKey(c.rotations, time, glm::normalize(q));
+    // A key anywhere changes the spans on both sides of it: work them all out again.
+    c.spans.clear();
+    for (std::size_t i = 0; i + 1 < c.rotations.size(); ++i)
+        c.spans.push_back(spanOf(c.rotations[i].value, c.rotations[i + 1].value));
 }
 
 void AnimationClip::addRotationDegrees(const std::string& bone, float time, const glm::vec3& degrees) {
@@ -82,7 +110,14 @@ bool AnimationClip::sampleRotation(const Curve& c, float t, glm::quat& out) {
     const RotationKey *a, *b;
     float w;
     if (!bracket(c.rotations, t, a, b, w)) return false;
-    out = glm::slerp(a->value, b->value, w);
+    const std::size_t i = static_cast<std::size_t>(a - c.rotations.data());
+    if (a == b || i >= c.spans.size() || c.spans[i].linear) {
+        out = glm::slerp(a->value, b->value, w);
+        return true;
+    }
+    // glm::slerp's sine form, with the angle between the keys worked out once.
+    const RotationSpan& s = c.spans[i];
+    out = (std::sin((1.0f - w) * s.angle) * a->value + std::sin(w * s.angle) * s.to) / s.sinAngle;
     return true;
 }
 

@@ -26,10 +26,19 @@ public:
         float time;
         glm::vec3 value;
     };
+    // What slerp works out from two neighbouring rotation keys alone, so that
+    // sampling between them is left with the part that depends on the time.
+    struct RotationSpan {
+        glm::quat to;          // the later key, negated if that is the short way round
+        float angle = 0.0f;    // radians between the two keys
+        float sinAngle = 0.0f;
+        bool linear = true;    // keys too close for the sine form
+    };
     struct Curve {
         std::string bone;
         std::vector<RotationKey> rotations;  // sorted by time
         std::vector<PositionKey> positions;  // sorted by time
+        std::vector<RotationSpan> spans;     // spans[i]: rotations[i] to [i + 1], kept in step with them
     };
 
     // `lengthSeconds` above zero (a bad value becomes 1 s, with a log line).

@@ -168,16 +168,21 @@ void Animator::sampleState(std::size_t layer, int state, float seconds, std::vec
 
 namespace {
 // Moves `dst` toward `src` by `w` for every channel `src` has; a channel `dst`
-// lacks starts from the bone's rest value.
+// lacks starts from the bone's rest value. `where` is scratch space: the first
+// entry of `dst` for each bone.
 template <class Bones, class Entry>
-void blendInto(std::vector<Entry>& dst, const std::vector<Entry>& src, float w, const Bones& bones) {
+void blendInto(std::vector<Entry>& dst, const std::vector<Entry>& src, float w, const Bones& bones,
+               std::vector<int>& where) {
+    where.assign(bones.size(), -1);
+    for (std::size_t i = dst.size(); i-- > 0;) where[static_cast<std::size_t>(dst[i].bone)] = static_cast<int>(i);
     for (const Entry& e : src) {
-        auto it = std::find_if(dst.begin(), dst.end(), [&](const Entry& d) { return d.bone == e.bone; });
-        if (it == dst.end()) {
+        int& at = where[static_cast<std::size_t>(e.bone)];
+        if (at < 0) {
             const auto& rest = bones[static_cast<std::size_t>(e.bone)];
+            at = static_cast<int>(dst.size());
             dst.push_back(Entry{e.bone, rest.restRotation, rest.restPosition, false, false});
-            it = dst.end() - 1;
         }
+        Entry* it = &dst[static_cast<std::size_t>(at)];
         if (e.hasRotation) {
             const glm::quat from = it->hasRotation ? it->rotation : bones[static_cast<std::size_t>(e.bone)].restRotation;
             it->rotation = w >= 1.0f ? e.rotation : glm::slerp(from, e.rotation, w);
@@ -205,10 +210,10 @@ void Animator::evaluate(float dt) {
         if (ls.previous >= 0) {
             fromPose_.clear();
             sampleState(li, ls.previous, ls.previousTime, fromPose_);
-            blendInto(fromPose_, layerPose_, std::clamp(ls.fade / ls.fadeDuration, 0.0f, 1.0f), bones_);
+            blendInto(fromPose_, layerPose_, std::clamp(ls.fade / ls.fadeDuration, 0.0f, 1.0f), bones_, where_);
             layerPose_.swap(fromPose_);
         }
-        blendInto(pose_, layerPose_, controller_->layers()[li].weight, bones_);
+        blendInto(pose_, layerPose_, controller_->layers()[li].weight, bones_, where_);
     }
     for (const PoseEntry& e : pose_) {
         Transform* t = bones_[static_cast<std::size_t>(e.bone)].transform.get();

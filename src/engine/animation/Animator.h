@@ -96,6 +96,7 @@ private:
     std::vector<Bone> bones_;
     std::unordered_map<const AnimationClip*, std::vector<int>> bindings_;  // curve -> bone index (-1: none)
     std::vector<PoseEntry> pose_, layerPose_, fromPose_;                  // scratch, kept to avoid allocation
+    std::vector<int> where_;                                              // scratch of the blend: bone -> entry
     mutable std::vector<std::string> warned_;
 };
 

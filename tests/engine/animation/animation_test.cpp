@@ -88,6 +88,27 @@ TEST(AnimationClipSampling, InterpolatesWrapsAndHolds) {
     EXPECT_FALSE(AnimationClip::samplePosition(once->curves()[0], 0.5f, p)) << "a curve without positions sampled one";
 }
 
+TEST(AnimationClipSampling, KeysAddedInAnyOrderOrReplacedBlendWithTheirNewNeighbours) {
+    // What sampling keeps of each pair of neighbouring keys must follow a key
+    // put in between them or a key replaced.
+    AnimationClip clip("turn", 1.0f, false);
+    clip.addRotationDegrees("Spine", 1.0f, {0, 0, 90});
+    clip.addRotationDegrees("Spine", 0.0f, {0, 0, 0});
+    clip.addRotationDegrees("Spine", 0.5f, {0, 0, 10});   // between the two
+    clip.addRotationDegrees("Spine", 1.0f, {0, 0, 200});  // replaces 90
+    struct Case {
+        float t, degrees;
+    };
+    // From 10 to 200 the short way round goes down through -75.
+    const Case cases[] = {{0.25f, 5}, {0.5f, 10}, {0.75f, -75}, {1.0f, 200}};
+    for (const Case& c : cases) {
+        glm::quat q;
+        ASSERT_TRUE(AnimationClip::sampleRotation(clip.curves()[0], c.t, q));
+        float d = std::fmod(std::abs(zDegrees(q) - c.degrees), 360.0f);
+        EXPECT_LT(std::min(d, 360.0f - d), 1e-3f) << "at " << c.t << ": " << zDegrees(q);
+    }
+}
+
 TEST_F(AnimationTest, BoolParameterSwitchesStateAndNormalisedTimeFollowsTheClip) {
     animator.setController(archerController());
     engine.runFrames(30);
