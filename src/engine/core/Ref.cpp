@@ -9,11 +9,6 @@ std::vector<std::uint32_t>& freeList() {
 }
 }  // namespace
 
-std::vector<Slot>& slots() {
-    static std::vector<Slot> table(1);  // slot 0 stays null
-    return table;
-}
-
 ObjectId acquireSlot(Object* object) {
     auto& table = slots();
     auto& free = freeList();
@@ -39,16 +34,6 @@ void releaseSlot(ObjectId id) {
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;
     freeList().push_back(id.index);
-}
-
-Object* resolve(ObjectId id) {
-    const auto& table = slots();
-    // Null id, then out of range, then stale generation.
-    if (id.index == 0) return nullptr;
-    if (id.index >= table.size()) return nullptr;
-    const Slot& slot = table[id.index];
-    if (slot.generation != id.generation) return nullptr;
-    return slot.object;
 }
 
 }  // namespace eng::detail

@@ -26,12 +26,24 @@ struct Slot {
     Object* object = nullptr;
     std::uint32_t generation = 1;
 };
-// The slot table; index 0 is reserved so that a zeroed id is null.
-std::vector<Slot>& slots();
+// The slot table; index 0 is reserved so that a zeroed id is null. Inline, so
+// that every Ref read is a few loads rather than two calls.
+inline std::vector<Slot>& slots() {
+    static std::vector<Slot> table(1);  // slot 0 stays null
+    return table;
+}
 ObjectId acquireSlot(Object* object);
 void releaseSlot(ObjectId id);
 // The live object of `id`, or nullptr.
-Object* resolve(ObjectId id);
+inline Object* resolve(ObjectId id) {
+    const auto& table = slots();
+    // Null id, then out of range, then stale generation.
+    if (id.index == 0) return nullptr;
+    if (id.index >= table.size()) return nullptr;
+    const Slot& slot = table[id.index];
+    if (slot.generation != id.generation) return nullptr;
+    return slot.object;
+}
 }  // namespace detail
 
 // Base of everything a scene owns and a Ref can point to.
