@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
@@ -72,8 +71,15 @@ void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation
 
 void Transform::refresh() const {
     if (!dirty_) return;
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.0f), localScale_);
+    // translate * rotate * scale, written out: the rotation's columns scaled, the
+    // position as the last column. The two full products it replaces only add
+    // zeros to these values.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    glm::mat4 local{1.0f};
+    local[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+    local[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+    local[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+    local[3] = glm::vec4(localPosition_, 1.0f);
     if (parent_) {
         parent_->refresh();
         world_ = parent_->world_ * local;
