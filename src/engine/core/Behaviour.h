@@ -44,6 +44,7 @@ public:
 private:
     friend class Scene;
     bool started_ = false;
+    std::size_t dispatchIndex_ = 0;  // its place in the scene's dispatch list
     std::vector<SequenceId> invokes_;
 };
 

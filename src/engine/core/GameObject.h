@@ -99,6 +99,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool survivor_ = false;  // kept across scene loads
+    std::size_t sceneIndex_ = 0;  // its place in the scene's object list
 };
 
 }  // namespace eng

@@ -24,6 +24,7 @@ Scene::~Scene() {
 GameObject& Scene::createObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject& go = *owned;
+    go.sceneIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
     if (parent) {
         go.transform_->parent_ = parent;
@@ -57,7 +58,10 @@ GameObject* Scene::instantiate(std::string_view templateName, std::optional<glm:
 }
 
 void Scene::componentAdded(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        b->dispatchIndex_ = behaviours_.size();
+        behaviours_.push_back(b);
+    }
     if (buildDepth_ > 0) {
         pendingAwake_.emplace_back(c);
         return;
@@ -209,9 +213,7 @@ void Scene::removeComponentNow(GameObject& go, Component& c) {
     deactivate(c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         scheduler_.stopAll(b->id());
-        auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-        if (it != behaviours_.end()) *it = nullptr;
-        behavioursDirty_ = true;
+        leaveDispatch(*b);
     }
     if (c.awoken_) c.OnDestroy();
     auto& list = go.components_;
@@ -227,9 +229,7 @@ void Scene::destroyNow(GameObject& go) {
         deactivate(c);
         if (auto* b = dynamic_cast<Behaviour*>(&c)) {
             scheduler_.stopAll(b->id());
-            auto pos = std::find(behaviours_.begin(), behaviours_.end(), b);
-            if (pos != behaviours_.end()) *pos = nullptr;
-            behavioursDirty_ = true;
+            leaveDispatch(*b);
         }
         if (c.awoken_) c.OnDestroy();
     }
@@ -238,8 +238,18 @@ void Scene::destroyNow(GameObject& go) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), go.transform_), siblings.end());
         go.transform_->parent_ = nullptr;
     }
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &go; });
-    if (it != objects_.end()) it->reset();
+    // Its place is known: the list is only compacted, and renumbered, at the end of a flush.
+    if (go.sceneIndex_ < objects_.size() && objects_[go.sceneIndex_].get() == &go) {
+        objects_[go.sceneIndex_].reset();
+        objectsDirty_ = true;
+    }
+}
+
+void Scene::leaveDispatch(Behaviour& b) {
+    if (b.dispatchIndex_ < behaviours_.size() && behaviours_[b.dispatchIndex_] == &b) {
+        behaviours_[b.dispatchIndex_] = nullptr;
+        behavioursDirty_ = true;
+    }
 }
 
 void Scene::flushDestroyed() {
@@ -254,9 +264,14 @@ void Scene::flushDestroyed() {
         for (auto& ref : objs)
             if (GameObject* go = ref.get()) destroyNow(*go);
     }
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    if (objectsDirty_) {
+        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
+        objectsDirty_ = false;
+    }
     if (behavioursDirty_) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->dispatchIndex_ = i;
         behavioursDirty_ = false;
     }
     scheduler_.sweep();

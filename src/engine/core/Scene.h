@@ -140,6 +140,9 @@ private:
     void destroyNow(GameObject& go);
     void removeComponentNow(GameObject& go, Component& c);
     void markDestroy(GameObject& go);
+    // Takes a behaviour out of the dispatch list (its slot reads null until the
+    // list is compacted at the end of the frame).
+    void leaveDispatch(Behaviour& b);
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
@@ -149,6 +152,7 @@ private:
     std::vector<Ref<Component>> pendingAwake_;
     int buildDepth_ = 0;
     bool behavioursDirty_ = false;
+    bool objectsDirty_ = false;  // some object left objects_ this frame
     Scheduler scheduler_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;

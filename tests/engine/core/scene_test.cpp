@@ -127,6 +127,45 @@ TEST(SceneLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(engine.scene().find("victim"), nullptr);
 }
 
+TEST(SceneLifecycle, DestructionsOverSeveralFramesTakeExactlyTheirTargets) {
+    // Each object knows its place in the scene's lists, and the lists close up
+    // at the end of a frame: the second and third rounds of destruction find
+    // their targets in lists the first round reshaped.
+    Journal j;
+    Engine engine;
+    std::vector<Ref<GameObject>> refs;
+    std::vector<Ref<Recorder>> recorders;
+    for (int i = 0; i < 8; ++i) {
+        auto& go = engine.scene().createObject("o" + std::to_string(i));
+        recorders.emplace_back(go.addComponent<Recorder>(j, "r" + std::to_string(i)));
+        refs.emplace_back(go);
+    }
+    const std::size_t before = engine.scene().objectCount();
+    struct Round {
+        std::vector<int> objects, behaviours;  // destroyed whole, or only their recorder
+    };
+    const Round rounds[] = {{{1, 3}, {}}, {{7, 0}, {5}}, {{6}, {4}}};
+    std::vector<bool> objectGone(8, false), recorderGone(8, false);
+    std::size_t objectsLeft = before;
+    for (const Round& round : rounds) {
+        for (int i : round.objects) Destroy(*refs[static_cast<std::size_t>(i)]);
+        for (int i : round.behaviours) Destroy(*recorders[static_cast<std::size_t>(i)]);
+        engine.runFrames(1);
+        for (int i : round.objects) objectGone[static_cast<std::size_t>(i)] = recorderGone[static_cast<std::size_t>(i)] = true;
+        for (int i : round.behaviours) recorderGone[static_cast<std::size_t>(i)] = true;
+        objectsLeft -= round.objects.size();
+        EXPECT_EQ(engine.scene().objectCount(), objectsLeft);
+        j.lines.clear();
+        engine.runFrames(1);
+        for (std::size_t i = 0; i < 8; ++i) {
+            const std::string r = "r" + std::to_string(i);
+            EXPECT_EQ(static_cast<bool>(refs[i]), !objectGone[i]) << "object " << i;
+            EXPECT_EQ(static_cast<bool>(recorders[i]), !recorderGone[i]) << r;
+            EXPECT_EQ(j.count(r + ".Update"), recorderGone[i] ? 0 : 1) << r;
+        }
+    }
+}
+
 TEST(SceneLifecycle, DelayedDestroyWaitsForGameTime) {
     Engine engine;
     auto& go = engine.scene().createObject("timed");
