@@ -12,35 +12,21 @@
 
 namespace eng {
 
-namespace {
-
-template <class T>
-void addOnce(std::vector<T*>& list, T& item) {
-    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
-}
-
-template <class T>
-void removeFrom(std::vector<T*>& list, T& item) {
-    list.erase(std::remove(list.begin(), list.end(), &item), list.end());
-}
-
-}  // namespace
-
 RenderWorld::RenderWorld(Scene& scene)
     // Apart from the game's generator, but still fixed by the run's seed.
     : scene_(scene),
       particleRandom_(static_cast<std::minstd_rand::result_type>(Random::currentSeed() * 2654435761u + 12345u)) {}
 
-void RenderWorld::add(Camera& c) { addOnce(cameras_, c); }
-void RenderWorld::remove(Camera& c) { removeFrom(cameras_, c); }
-void RenderWorld::add(Light& l) { addOnce(lights_, l); }
-void RenderWorld::remove(Light& l) { removeFrom(lights_, l); }
-void RenderWorld::add(MeshRenderer& r) { addOnce(meshRenderers_, r); }
-void RenderWorld::remove(MeshRenderer& r) { removeFrom(meshRenderers_, r); }
-void RenderWorld::add(LineRenderer& r) { addOnce(lineRenderers_, r); }
-void RenderWorld::remove(LineRenderer& r) { removeFrom(lineRenderers_, r); }
-void RenderWorld::add(ParticleSystem& p) { addOnce(particleSystems_, p); }
-void RenderWorld::remove(ParticleSystem& p) { removeFrom(particleSystems_, p); }
+void RenderWorld::add(Camera& c) { cameras_.add(c); }
+void RenderWorld::remove(Camera& c) { cameras_.remove(c); }
+void RenderWorld::add(Light& l) { lights_.add(l); }
+void RenderWorld::remove(Light& l) { lights_.remove(l); }
+void RenderWorld::add(MeshRenderer& r) { meshRenderers_.add(r); }
+void RenderWorld::remove(MeshRenderer& r) { meshRenderers_.remove(r); }
+void RenderWorld::add(LineRenderer& r) { lineRenderers_.add(r); }
+void RenderWorld::remove(LineRenderer& r) { lineRenderers_.remove(r); }
+void RenderWorld::add(ParticleSystem& p) { particleSystems_.add(p); }
+void RenderWorld::remove(ParticleSystem& p) { particleSystems_.remove(p); }
 
 void RenderWorld::collectUi(ui::UiDrawList& out) const {
     ui::buildDrawList(scene_, out);
@@ -49,7 +35,7 @@ void RenderWorld::collectUi(ui::UiDrawList& out) const {
 
 void RenderWorld::postLateUpdate(float dt) {
     // Simulation runs no game code, so the list cannot change during the walk.
-    for (ParticleSystem* p : particleSystems_) p->simulate(dt);
+    for (ParticleSystem* p : particleSystems_.items()) p->simulate(dt);
 }
 
 void RenderWorld::onSceneCleared() {

@@ -6,7 +6,9 @@
 // lists hold exactly what is visible, in the order it became visible. It also
 // holds the scene-wide render settings and simulates the particle systems on
 // game time, with or without a window.
+#include <cstddef>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -40,6 +42,50 @@ struct RenderSettings {
     float shadowDistance = 45.0f;
 };
 
+namespace detail {
+// The components of one kind that are visible, in the order they became so.
+// Joining and leaving take constant time, whatever the count: one who leaves
+// leaves a hole, and the holes are closed up, in order, when the list is read
+// or once they are half of it. A battle destroys and builds enemies of many
+// renderers each while thousands are visible.
+template <class T>
+class VisibleList {
+public:
+    void add(T& item) {
+        if (!where_.try_emplace(&item, items_.size()).second) return;
+        items_.push_back(&item);
+    }
+    void remove(T& item) {
+        auto it = where_.find(&item);
+        if (it == where_.end()) return;
+        items_[it->second] = nullptr;
+        where_.erase(it);
+        if (++holes_ * 2 > items_.size()) closeUp();
+    }
+    [[nodiscard]] const std::vector<T*>& items() const {
+        closeUp();
+        return items_;
+    }
+
+private:
+    void closeUp() const {
+        if (holes_ == 0) return;
+        std::size_t to = 0;
+        for (T* item : items_) {
+            if (!item) continue;
+            where_[item] = to;
+            items_[to++] = item;
+        }
+        items_.resize(to);
+        holes_ = 0;
+    }
+
+    mutable std::vector<T*> items_;                      // null: a hole
+    mutable std::unordered_map<T*, std::size_t> where_;  // each member's place in items_
+    mutable std::size_t holes_ = 0;
+};
+}  // namespace detail
+
 class RenderWorld final : public SceneSystem {
 public:
     explicit RenderWorld(Scene& scene);
@@ -54,11 +100,11 @@ public:
     void collectUi(ui::UiDrawList& out) const;
 
     // What is visible now, in the order it became visible.
-    [[nodiscard]] const std::vector<Camera*>& cameras() const { return cameras_; }
-    [[nodiscard]] const std::vector<Light*>& lights() const { return lights_; }
-    [[nodiscard]] const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
-    [[nodiscard]] const std::vector<LineRenderer*>& lineRenderers() const { return lineRenderers_; }
-    [[nodiscard]] const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
+    [[nodiscard]] const std::vector<Camera*>& cameras() const { return cameras_.items(); }
+    [[nodiscard]] const std::vector<Light*>& lights() const { return lights_.items(); }
+    [[nodiscard]] const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_.items(); }
+    [[nodiscard]] const std::vector<LineRenderer*>& lineRenderers() const { return lineRenderers_.items(); }
+    [[nodiscard]] const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_.items(); }
 
     // The generator particle emission draws from: seeded from the run's seed, but
     // apart from the game's generator, so an effect never shifts a battle's dice.
@@ -86,11 +132,11 @@ private:
     RenderSettings settings_;
     ui::UiDrawList overlay_;
     Scene& scene_;
-    std::vector<Camera*> cameras_;
-    std::vector<Light*> lights_;
-    std::vector<MeshRenderer*> meshRenderers_;
-    std::vector<LineRenderer*> lineRenderers_;
-    std::vector<ParticleSystem*> particleSystems_;
+    detail::VisibleList<Camera> cameras_;
+    detail::VisibleList<Light> lights_;
+    detail::VisibleList<MeshRenderer> meshRenderers_;
+    detail::VisibleList<LineRenderer> lineRenderers_;
+    detail::VisibleList<ParticleSystem> particleSystems_;
     std::minstd_rand particleRandom_;
 };
 

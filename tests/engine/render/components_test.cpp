@@ -206,6 +206,35 @@ TEST_F(RenderFixture, VisibleListsFollowActivationAndDestruction) {
     (void)line;
 }
 
+TEST_F(RenderFixture, VisibleListsKeepTheOrderOfJoiningThroughManyLeavings) {
+    // Leavers leave holes that are closed up later; the order seen must always
+    // be the order of joining, the last join counting.
+    auto& world = scene.system<RenderWorld>();
+    std::vector<MeshRenderer*> r;
+    for (int i = 0; i < 6; ++i) r.push_back(&box("r" + std::to_string(i), {0, 0, 0}));
+    const auto expectOrder = [&](std::vector<int> order, const char* when) {
+        std::vector<MeshRenderer*> want;
+        for (int i : order) want.push_back(r[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(world.meshRenderers(), want) << when;
+    };
+    r[1]->setEnabled(false);
+    r[3]->setEnabled(false);
+    r[4]->setEnabled(false);
+    expectOrder({0, 2, 5}, "three of six left");
+    r[1]->setEnabled(true);
+    world.add(*r[1]);  // joining twice counts once
+    expectOrder({0, 2, 5, 1}, "one came back, last");
+    r[0]->setEnabled(false);
+    r[2]->setEnabled(false);
+    r[5]->setEnabled(false);  // most of the list gone before any read
+    r[4]->setEnabled(true);
+    expectOrder({1, 4}, "most left, one came back");
+    world.remove(*r[0]);  // leaving twice is harmless
+    Destroy(r[1]->gameObject());
+    engine.frame(1.0f / 60.0f);
+    expectOrder({4}, "destroyed");
+}
+
 // --- Particles ---------------------------------------------------------------
 
 namespace {
