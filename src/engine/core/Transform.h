@@ -85,13 +85,14 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // World values below are derived from the local values up the chain. A
+    // dirty transform's descendants are all dirty too, so a clean one can trust
+    // its parent's. The flag sits by the links that marking walks.
+    mutable bool dirty_ = true;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    // Derived from the local values up the chain. A dirty transform's
-    // descendants are all dirty too, so a clean one can trust its parent's.
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable bool dirty_ = true;
     std::uint64_t reparentedAt_ = 0;
     static inline std::uint64_t hierarchyClock_ = 0;
 };
