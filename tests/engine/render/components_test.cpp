@@ -2,6 +2,7 @@
 // draw order, line colours, particles and the scene's visible lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -273,22 +274,28 @@ TEST_F(RenderFixture, ParticlesLiveTheirLifetimeAndFadeOverIt) {
     EXPECT_FALSE(ps.isAlive());
 }
 
-TEST_F(RenderFixture, ParticleColoursReadTheSameHoweverSeldomTheyAreRead) {
-    // Colours and sizes are worked out when read; a system read after every step
-    // and one read only now and then must show the same, through births, deaths
-    // and a change of settings. Every random range is a single value and every
-    // particle leaves from one point, so the two systems are twins (their start
-    // colours, a blend of two equal colours by different random weights, may
-    // differ in the last bit; a colour a step behind is off by about 0.02).
+TEST_F(RenderFixture, ParticlesReadTheSameHoweverSeldomTheyAreRead) {
+    // Steps owed to unread particles and their colours and sizes are carried out
+    // when they are next looked at: a system read after every step and one read
+    // now and then, sometimes after many steps, must show the same particles,
+    // through births, deaths at the cap, gravity in a turning emitter's own
+    // space and a change of settings. Every random range is a single value and
+    // every particle leaves from one point, so the two systems are twins (their
+    // start colours, a blend of two equal colours by different random weights,
+    // may differ in the last bit; a colour a step behind is off by about 0.02).
     ParticleSettings s = burstSettings();
     s.emissionRate = 24.0f;
+    s.maxParticles = 9;  // below the 12 that rate and lifetime would keep alive
     s.startLifetime = {0.5f, 0.5f};
+    s.startSpeed = {1.0f, 1.0f};
     s.startSize = {2.0f, 2.0f};
     s.startColorA = s.startColorB = {0.8f, 0.4f, 0.2f, 1.0f};
     s.colorOverLifeStart = {1, 1, 1, 1};
     s.colorOverLifeEnd = {0.5f, 1, 1, 0};
     s.sizeOverLifeStart = 1.0f;
     s.sizeOverLifeEnd = 0.25f;
+    s.gravityModifier = 1.0f;
+    s.space = SimulationSpace::Local;
     s.shapeRadius = 0.0f;
     s.shapeAngle = 0.0f;
     auto& eager = scene.createObject("ReadEveryStep").addComponent<ParticleSystem>(s);
@@ -297,27 +304,34 @@ TEST_F(RenderFixture, ParticleColoursReadTheSameHoweverSeldomTheyAreRead) {
     lazy.play();
     const auto expectTwins = [&](int step) {
         const ParticleSystem& drawn = lazy;  // the renderer's const view
+        ASSERT_EQ(drawn.particleCount(), eager.particleCount()) << "step " << step;
         ASSERT_EQ(drawn.particles().size(), eager.particles().size()) << "step " << step;
         for (std::size_t i = 0; i < drawn.particles().size(); ++i) {
-            EXPECT_LT(glm::length(drawn.particles()[i].color - eager.particles()[i].color), 1e-5f)
-                << "step " << step << " particle " << i;
-            EXPECT_EQ(drawn.particles()[i].size, eager.particles()[i].size) << "step " << step << " particle " << i;
+            const Particle &a = drawn.particles()[i], &b = eager.particles()[i];
+            EXPECT_EQ(a.position, b.position) << "step " << step << " particle " << i;
+            EXPECT_EQ(a.velocity, b.velocity) << "step " << step << " particle " << i;
+            EXPECT_EQ(a.remainingLifetime, b.remainingLifetime) << "step " << step << " particle " << i;
+            EXPECT_LT(glm::length(a.color - b.color), 1e-5f) << "step " << step << " particle " << i;
+            EXPECT_EQ(a.size, b.size) << "step " << step << " particle " << i;
         }
     };
+    const int reads[] = {3, 20, 39, 41, 60};  // 17 and 19 unread steps among them
     for (int step = 1; step <= 60; ++step) {
         if (step == 40) {
             // Changed between steps: the next step uses it, for both.
             eager.settings.colorOverLifeEnd = lazy.settings.colorOverLifeEnd = {1, 0, 1, 0.5f};
             eager.settings.sizeOverLifeEnd = lazy.settings.sizeOverLifeEnd = 3.0f;
         }
+        // Both emitters turn, so gravity in their own space turns the other way.
+        for (ParticleSystem* ps : {&eager, &lazy}) ps->transform().setEulerAngles({0, 0, 3.0f * static_cast<float>(step)});
         eager.simulate(1.0f / 60.0f);
         lazy.simulate(1.0f / 60.0f);
         (void)eager.particles();
-        if (step % 7 == 0 || step == 39) expectTwins(step);
+        if (std::find(std::begin(reads), std::end(reads), step) != std::end(reads)) expectTwins(step);
     }
-    expectTwins(60);
-    ASSERT_GT(lazy.particleCount(), 5);
+    EXPECT_EQ(lazy.particleCount(), 9) << "the cap holds";
     EXPECT_LT(lazy.particles()[0].color.w, 0.9f) << "the oldest have faded";
+    EXPECT_GT(glm::length(lazy.particles()[0].velocity), 2.0f) << "gravity pulled them";
 
     // A change after the step and before the read is not the step's: the read
     // shows the colours the step gave.
@@ -327,6 +341,13 @@ TEST_F(RenderFixture, ParticleColoursReadTheSameHoweverSeldomTheyAreRead) {
     lazy.settings.colorOverLifeEnd = {0, 0, 0, 0};
     lazy.settings.sizeOverLifeEnd = 10.0f;
     expectTwins(61);
+
+    // Stopped, the unread ones still die on time: none outlives half a second.
+    lazy.stop();
+    lazy.simulate(1.0f / 60.0f);
+    EXPECT_TRUE(lazy.isAlive());
+    for (int i = 0; i < 30; ++i) lazy.simulate(1.0f / 60.0f);
+    EXPECT_FALSE(lazy.isAlive());
 }
 
 TEST_F(RenderFixture, ParticleEmissionCountsFollowRateDurationAndCap) {
