@@ -98,13 +98,18 @@ const glm::mat4& Transform::localToWorld() const {
 
 glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Transform::position() const {
+    // A root's world matrix ends in its local position: no need to build it.
+    if (!parent_) return localPosition_;
+    return glm::vec3(localToWorld()[3]);
+}
 
 void Transform::setPosition(const glm::vec3& p) {
     setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
 glm::quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
     refresh();
     return worldRotation_;
 }
