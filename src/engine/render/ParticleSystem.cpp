@@ -12,8 +12,6 @@ namespace eng {
 namespace {
 
 constexpr float kGravity = 9.81f;
-// Steps owed to unread particles before they are carried out anyway.
-constexpr std::size_t kMaxPendingSteps = 8;
 
 float uniform(std::minstd_rand& rng, float lo, float hi) {
     if (hi <= lo) return lo;
@@ -38,24 +36,13 @@ void ParticleSystem::stop() { playing_ = false; }
 
 void ParticleSystem::clear() {
     particles_.clear();
-    pending_.clear();
     staleCount_ = 0;
-}
-
-bool ParticleSystem::isAlive() const {
-    if (playing_) return true;
-    catchUp();
-    return !particles_.empty();
 }
 
 void ParticleSystem::emit(int count) { spawn(count); }
 
 void ParticleSystem::spawn(int count) {
-    const int cap = std::max(settings.maxParticles, 0);
-    // The stored particles include any that owed steps would end: only near the
-    // cap does the count need them carried out.
-    if (static_cast<int>(particles_.size()) + count > cap) catchUp();
-    const int room = cap - static_cast<int>(particles_.size());
+    const int room = std::max(settings.maxParticles, 0) - particleCount();
     count = std::min(count, room);
     if (count <= 0) return;
     if (!world_) world_ = &scene().system<RenderWorld>();
@@ -101,38 +88,6 @@ void ParticleSystem::spawn(int count) {
     }
 }
 
-void ParticleSystem::catchUp() const {
-    if (pending_.empty()) return;
-    const std::size_t agedByLast = pending_.back().existing;
-    std::size_t first = 0;  // the first owed step particle i lived through
-    std::size_t kept = 0, keptAged = 0;
-    for (std::size_t i = 0; i < particles_.size(); ++i) {
-        while (first < pending_.size() && pending_[first].existing <= i) ++first;
-        Particle& p = particles_[i];
-        bool alive = true;
-        for (std::size_t k = first; k < pending_.size(); ++k) {
-            const PendingStep& s = pending_[k];
-            p.remainingLifetime -= s.dt;
-            if (p.remainingLifetime <= 0.0f) {
-                alive = false;
-                break;
-            }
-            p.velocity += s.gravity * s.dt;
-            p.position += p.velocity * s.dt;
-        }
-        if (!alive) continue;
-        // The dead leave, the living keep their order.
-        if (kept != i) particles_[kept] = p;
-        ++kept;
-        if (i < agedByLast) keptAged = kept;
-    }
-    particles_.resize(kept);
-    pending_.clear();
-    // The living that lived through the last step were aged by it (so their
-    // colours are due), and they come first; later ones still have their first.
-    staleCount_ = keptAged;
-}
-
 void ParticleSystem::refreshAppearance() const {
     if (staleCount_ == 0) return;
     const OverLife& b = staleBlend_;
@@ -151,16 +106,22 @@ void ParticleSystem::simulate(float dt) {
     if (!playing_ && particles_.empty()) return;
 
     if (!particles_.empty()) {
-        // The live particles owe this step: ageing, gravity as the emitter is
-        // turned now, and moving; carried out when they are next looked at.
+        // Age and move the live particles; the dead leave in one pass, keeping order.
         glm::vec3 gravity{0.0f, -kGravity * settings.gravityModifier, 0.0f};
         if (settings.space == SimulationSpace::Local) gravity = transform().inverseTransformDirection(gravity);
-        pending_.push_back({dt, gravity, particles_.size()});
-        // Each survivor's colour and size will be those of this step (whatever
-        // an earlier step left); the ones emitted below start with theirs right.
+        std::erase_if(particles_, [&](Particle& p) {
+            p.remainingLifetime -= dt;
+            if (p.remainingLifetime <= 0.0f) return true;
+            p.velocity += gravity * dt;
+            p.position += p.velocity * dt;
+            return false;
+        });
+        // Every survivor was aged, so each one's colour and size are now those of
+        // this step (whatever an unread earlier step left); the ones emitted
+        // below start with theirs already right.
+        staleCount_ = particles_.size();
         staleBlend_ = {settings.colorOverLifeStart, settings.colorOverLifeEnd, settings.sizeOverLifeStart,
                        settings.sizeOverLifeEnd};
-        if (pending_.size() >= kMaxPendingSteps) catchUp();
     }
 
     if (!playing_) return;

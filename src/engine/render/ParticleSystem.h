@@ -93,7 +93,7 @@ public:
     // Emitting: play() came and neither stop() nor the end of a non-looping cycle since.
     [[nodiscard]] bool isPlaying() const { return playing_; }
     // Playing, or some particle still alive.
-    [[nodiscard]] bool isAlive() const;
+    [[nodiscard]] bool isAlive() const { return playing_ || !particles_.empty(); }
     // Seconds into the current cycle.
     [[nodiscard]] float time() const { return time_; }
 
@@ -101,17 +101,14 @@ public:
     // velocities, remaining lifetimes). The span is valid until the next step,
     // emit or clear. Colours and sizes read as of the last step.
     [[nodiscard]] std::span<Particle> particles() {
-        settle();
+        refreshAppearance();
         return particles_;
     }
     [[nodiscard]] std::span<const Particle> particles() const {
-        settle();
+        refreshAppearance();
         return particles_;
     }
-    [[nodiscard]] int particleCount() const {
-        catchUp();
-        return static_cast<int>(particles_.size());
-    }
+    [[nodiscard]] int particleCount() const { return static_cast<int>(particles_.size()); }
 
     // Advances by `dt` game seconds: ages, moves and emits. The RenderWorld
     // calls it every frame; a dt of 0 or less changes nothing.
@@ -127,32 +124,14 @@ private:
         float sizeStart = 1.0f, sizeEnd = 1.0f;
     };
 
-    // A step whose ageing and moving is still owed to the particles.
-    struct PendingStep {
-        float dt;
-        glm::vec3 gravity;      // units/s^2, in the particles' space at that step
-        std::size_t existing;   // particles_[0, existing) lived through it
-    };
-
     void spawn(int count);
-    // Everything a reader sees, up to date: the owed steps, then the colours.
-    void settle() const {
-        catchUp();
-        refreshAppearance();
-    }
-    // Ages and moves the particles by the steps owed to them, each particle
-    // through all of its steps at once, exactly as step by step would, and lets
-    // the dead go. Steps are owed while nobody looks at the particles (headless,
-    // nothing draws them), up to a few, so that memory is walked once for them.
-    void catchUp() const;
     // Brings the colours and sizes of the particles aged since they were last
     // read up to date. Nothing but a reader needs them, so a step that nobody
-    // reads never works them out.
+    // reads (headless, or an effect off screen) never works them out.
     void refreshAppearance() const;
 
-    // Mutable: owed steps and colours are carried out on the first look.
+    // Mutable for the colours and sizes, worked out on the first read after a step.
     mutable std::vector<Particle> particles_;
-    mutable std::vector<PendingStep> pending_;
     // particles_[0, staleCount_) were aged by a step since their colour and size
     // were last worked out, under the blend in staleBlend_.
     mutable std::size_t staleCount_ = 0;
