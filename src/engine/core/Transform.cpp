@@ -164,6 +164,11 @@ void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     setRotation(glm::quat_cast(glm::mat3(right, trueUp, dir)));
 }
 
+void Transform::stampPath(std::uint64_t tick) {
+    pathChangedAt_ = tick;
+    for (Transform* c : children_) c->stampPath(tick);
+}
+
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     // A transform cannot become its own descendant.
@@ -177,7 +182,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
-    reparentedAt_ = ++hierarchyClock_;
+    stampPath(++hierarchyClock_);
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->inverseTransformPoint(worldPos) : worldPos;

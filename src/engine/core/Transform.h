@@ -69,10 +69,11 @@ public:
     [[nodiscard]] Transform& root();
     [[nodiscard]] bool isChildOf(const Transform& ancestor) const;
     // A clock that ticks at every change of parent anywhere, and the tick at which
-    // this transform last changed parent (0: never), so that whoever caches
-    // something derived from the hierarchy can tell whether it still holds.
+    // this transform or one of its ancestors last changed parent (0: never), so
+    // that whoever caches something derived from the way up can tell whether it
+    // still holds by looking at this transform alone.
     [[nodiscard]] static std::uint64_t hierarchyClock() { return hierarchyClock_; }
-    [[nodiscard]] std::uint64_t reparentedAt() const { return reparentedAt_; }
+    [[nodiscard]] std::uint64_t pathChangedAt() const { return pathChangedAt_; }
 
 private:
     friend class GameObject;
@@ -93,7 +94,8 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    std::uint64_t reparentedAt_ = 0;
+    std::uint64_t pathChangedAt_ = 0;
+    void stampPath(std::uint64_t tick);
     static inline std::uint64_t hierarchyClock_ = 0;
 };
 

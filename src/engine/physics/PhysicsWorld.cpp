@@ -702,16 +702,7 @@ void PhysicsWorld::Impl::refreshAttachments() {
     collidersChangedOn.clear();
     // Each collider belongs to the nearest registered body at or above it. Only
     // bodies coming or going, or a change of parent on the way up, can change that.
-    // Only the links below its body can change that (the body's own object may
-    // move anywhere, its colliders go with it).
-    auto chainChanged = [&](const Collider& c) {
-        const Transform* stop = c.body_ ? &c.body_->transform() : nullptr;
-        for (const Transform* t = &c.transform(); t; t = t->parent()) {
-            if (t == stop) return false;
-            if (t->reparentedAt() > refreshedAt) return true;
-        }
-        return stop != nullptr;  // its body is no longer above it
-    };
+    auto chainChanged = [&](const Collider& c) { return c.transform().pathChangedAt() > refreshedAt; };
     for (Collider* c : colliders) {
         if (!c) continue;
         if (!bodiesChanged && c->attachmentKnown_ && !chainChanged(*c)) continue;

@@ -318,6 +318,30 @@ TEST(Transforms, WorldRotationFollowsEveryChangeAboveIt) {
     }
 }
 
+TEST(Transforms, AChangeOfParentIsSeenFromEveryTransformBelowIt) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    Transform& root = scene.createObject("Root").transform();
+    Transform& mid = scene.createObject("Mid").transform();
+    Transform& leaf = scene.createObject("Leaf").transform();
+    Transform& aside = scene.createObject("Aside").transform();
+    mid.setParent(&root);
+    leaf.setParent(&mid);
+    const std::uint64_t before = Transform::hierarchyClock();
+    EXPECT_LE(leaf.pathChangedAt(), before);
+
+    root.setParent(&aside);  // two levels above the leaf
+    EXPECT_GT(Transform::hierarchyClock(), before);
+    for (const Transform* t : {&root, &mid, &leaf}) EXPECT_EQ(t->pathChangedAt(), Transform::hierarchyClock());
+    EXPECT_LE(aside.pathChangedAt(), before) << "the new parent's own way up did not change";
+
+    const std::uint64_t settled = Transform::hierarchyClock();
+    aside.setParent(&aside);  // refused: no change, no tick
+    leaf.setParent(&mid);     // already its parent
+    EXPECT_EQ(Transform::hierarchyClock(), settled);
+    EXPECT_EQ(leaf.pathChangedAt(), settled);
+}
+
 TEST(Transforms, EulerAnglesReadBackInRange) {
     struct Case {
         glm::vec3 in, out;
