@@ -32,9 +32,14 @@
 // collide until told otherwise.
 //
 // Queries see colliders where the last step (or syncTransforms) left them.
-// Which body a collider belongs to is worked out again whenever a body or a
-// collider is enabled or disabled; moving a collider under another body's
-// object does not by itself change it.
+// Which body a collider belongs to is worked out again, before the next step or
+// query, whenever a body or a collider is enabled or disabled or a change of
+// parent moves it under another body.
+//
+// Fast spheres (arrows) are swept exactly, as rays against the shapes grown by
+// their radius; a moving trigger body's broadphase bounds run a couple of steps
+// ahead along its velocity; a kinematic body with no collider of its own stays
+// out of Bullet until a joint needs it.
 #include <memory>
 #include <vector>
 
