@@ -36,6 +36,14 @@ glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 btTransform pose(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Axis-aligned boxes given by their corners: whether they meet (touching counts),
+// and whether the first holds the second.
+bool boxesMeet(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& lo2, const glm::vec3& hi2) {
+    return glm::all(glm::lessThanEqual(lo, hi2)) && glm::all(glm::lessThanEqual(lo2, hi));
+}
+bool boxHolds(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& lo2, const glm::vec3& hi2) {
+    return glm::all(glm::lessThanEqual(lo, lo2)) && glm::all(glm::lessThanEqual(hi2, hi));
+}
 
 // Broadphase groups. Bullet simulates only what can push: dynamic bodies with
 // everything solid. The colliders on children of dynamic bodies take part in
@@ -50,7 +58,7 @@ constexpr int kGroupTrigger = 16;
 
 bool isTriggerProxy(const btBroadphaseProxy* p) { return (p->m_collisionFilterGroup & kGroupTrigger) != 0; }
 
-// Which layers meet which: bit b of kLayerMasks[a] is set when layers a and b
+// Which layers meet which: bit b of layerMasks[a] is set when layers a and b
 // collide. `layerGeneration` counts changes, so that worlds re-pair what they hold.
 std::array<std::uint32_t, 32> layerMasks = [] {
     std::array<std::uint32_t, 32> all{};
@@ -176,11 +184,7 @@ private:
         proxy->m_aabbMin = lo;
         proxy->m_aabbMax = hi;
         const btDbvtAabbMm& room = proxy->leaf->volume;
-        const btVector3& rlo = room.Mins();
-        const btVector3& rhi = room.Maxs();
-        if (rlo.x() <= lo.x() && rlo.y() <= lo.y() && rlo.z() <= lo.z() && hi.x() <= rhi.x() && hi.y() <= rhi.y() &&
-            hi.z() <= rhi.z())
-            return;
+        if (boxHolds(gl(room.Mins()), gl(room.Maxs()), gl(lo), gl(hi))) return;
         const btVector3 ahead = body.getLinearVelocity() * lookAhead;
         btVector3 roomLo = lo, roomHi = hi;
         roomLo.setMin(lo + ahead);
@@ -1021,7 +1025,7 @@ struct BoundsCollector : btBroadphaseAabbCallback {
         Collider* c = impl->colliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!c) return true;
         const detail::WorldShape& s = PhysicsWorld::Impl::shapeOf(*c);
-        if (glm::all(glm::lessThanEqual(s.aabbMin, hi)) && glm::all(glm::lessThanEqual(lo, s.aabbMax))) found.push_back(c);
+        if (boxesMeet(s.aabbMin, s.aabbMax, lo, hi)) found.push_back(c);
         return true;
     }
 };
@@ -1060,8 +1064,7 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
         const auto* proxy = static_cast<const btDbvtProxy*>(b->btBody_->getBroadphaseHandle());
         if (proxy && proxy->leaf) {
             const btDbvtAabbMm& v = proxy->leaf->volume;
-            path.fromPairs = glm::all(glm::lessThanEqual(gl(v.Mins()), path.lo)) &&
-                             glm::all(glm::lessThanEqual(path.hi, gl(v.Maxs())));
+            path.fromPairs = boxHolds(gl(v.Mins()), gl(v.Maxs()), path.lo, path.hi);
         }
         if (!path.fromPairs) {
             BoundsCollector cb;
@@ -1077,14 +1080,15 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
     // One pass over the pairs hands each path its candidates.
     pathOfSlot.assign(colliders.size(), -1);
     bool anyFromPairs = false;
-    for (std::size_t i = 0; i < used; ++i)
-        if (paths[i].body->shapeCollider_->worldShape_->kind == ColliderShape::Sphere)
-            sphereSwept[static_cast<std::size_t>(paths[i].body->shapeCollider_->slot_)] = 1;
-    for (std::size_t i = 0; i < used; ++i)
+    for (std::size_t i = 0; i < used; ++i) {
+        const Collider& sc = *paths[i].body->shapeCollider_;
+        const auto slot = static_cast<std::size_t>(sc.slot_);
+        if (sc.worldShape_->kind == ColliderShape::Sphere) sphereSwept[slot] = 1;
         if (paths[i].fromPairs) {
-            pathOfSlot[static_cast<std::size_t>(paths[i].body->shapeCollider_->slot_)] = static_cast<int>(i);
+            pathOfSlot[slot] = static_cast<int>(i);
             anyFromPairs = true;
         }
+    }
     if (anyFromPairs) {
         auto pathOf = [&](const Collider* c) { return c ? pathOfSlot[static_cast<std::size_t>(c->slot_)] : -1; };
         const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
@@ -1113,7 +1117,7 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
             const float r = sc.worldShape_->radius;
             for (Collider* other : path.near) {
                 const detail::WorldShape& o = *other->worldShape_;
-                if (glm::any(glm::lessThan(path.hi, o.aabbMin)) || glm::any(glm::lessThan(o.aabbMax, path.lo))) continue;
+                if (!boxesMeet(o.aabbMin, o.aabbMax, path.lo, path.hi)) continue;
                 float f;
                 if (wanted(*other) && detail::sweepSphere(o, path.c0, path.c1, r, f)) hits.emplace_back(f, other);
             }
