@@ -74,6 +74,13 @@ std::uint64_t layerGeneration = 0;
 // made: a change of layer, or of the layer table, builds the colliders concerned again.
 constexpr int kLayerShift = 16;
 int layerOfProxy(const btBroadphaseProxy* p) { return (p->m_collisionFilterGroup >> kLayerShift) & 31; }
+// The colliders of one body never meet each other. A proxy's mask carries, above
+// the group bits, the body its collider belongs to (the body's slot plus one; zero
+// for none), so those pairs are left out of the pair cache: an enemy's reach and
+// its own hit volumes overlap for good, and made a third of all the pairs.
+constexpr int kGroupBits = 31;
+constexpr int kBodyShift = 8;
+int bodyTagOf(const btBroadphaseProxy* p) { return p->m_collisionFilterMask >> kBodyShift; }
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
@@ -151,6 +158,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     float lookAhead = 0.0f;  // seconds of flight ahead that a roomy body's bounds cover
+    float stepTime = 0.0f;   // the step's length
 
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -166,7 +174,9 @@ public:
 private:
     // As Bullet bounds a moving body (where it is and where it is predicted to
     // be, plus the contact threshold); while those bounds stay inside the room
-    // last given, nothing changes. Otherwise the new room runs ahead along the velocity.
+    // last given, nothing changes. Otherwise the new room runs ahead along the
+    // velocity. A body the world moves itself is already at the step's end, and
+    // its bounds reach back to where the step began, so that they hold its path.
     void updateRoomyAabb(btRigidBody& body) {
         auto* proxy = static_cast<btDbvtProxy*>(body.getBroadphaseHandle());
         if (!proxy || !proxy->leaf) {
@@ -178,6 +188,11 @@ private:
         body.getCollisionShape()->getAabb(body.getInterpolationWorldTransform(), lo2, hi2);
         lo.setMin(lo2);
         hi.setMax(hi2);
+        if (body.isKinematicObject()) {
+            const btVector3 back = body.getLinearVelocity() * -stepTime;
+            lo.setMin(lo + back);
+            hi.setMax(hi + back);
+        }
         const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
         lo -= threshold;
         hi += threshold;
@@ -270,6 +285,11 @@ struct PhysicsWorld::Impl {
     PairKeySet contactKeys;   // solid pairs touching at the end of the last step
     PairKeySet touchingNow;   // filled by each step, then swapped with contactKeys
     std::vector<std::pair<int, RigidBody*>> movedBodies;  // (depth, body), kept for its storage
+    struct Coaster {
+        btRigidBody* body;
+        btVector3 velocity, angularVelocity;
+    };
+    std::vector<Coaster> coasters;  // moved by coast() this step
     // Colliders that ride on a dynamic body without carrying its shape, as of the last build.
     std::size_t followers = 0;
     // By collider slot: 1 where the collider has a collision object of its own
@@ -360,6 +380,10 @@ struct PhysicsWorld::Impl {
     void syncColliderPose(Collider& c, Sync when);
     void syncPosesFromTransforms(Sync when);
     void writeBackDynamicBodies();
+    // The step of the bodies the world moves itself, before Bullet's; and their
+    // velocities put back after it, which Bullet works out anew for kinematic bodies.
+    void coast(float dt);
+    void coasted();
     void refreshPrimaryShape(RigidBody& b, const glm::vec3& p, const glm::quat& q);
     // gathering and reporting
     std::vector<Sweep> sweepFastBodies();
@@ -409,12 +433,14 @@ namespace {
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!PhysicsWorld::layersCollide(layerOfProxy(p0), layerOfProxy(p1))) return false;
+    if (const int tag = bodyTagOf(p0); tag != 0 && tag == bodyTagOf(p1)) return false;
     if (isTriggerProxy(p0) || isTriggerProxy(p1)) return true;
-    return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
-           (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask & kGroupBits) != 0 &&
+           (p1->m_collisionFilterGroup & p0->m_collisionFilterMask & kGroupBits) != 0;
 }
 
-void bulletGroup(const Collider& c, Motion motion, bool childOfDynamic, int& group, int& mask) {
+// `body` is the slot of the body the collider belongs to, or -1.
+void bulletGroup(const Collider& c, Motion motion, bool childOfDynamic, int body, int& group, int& mask) {
     if (c.isTrigger() || childOfDynamic) {
         group = c.isTrigger() ? kGroupTrigger : kGroupQueryOnly;
         mask = 0;
@@ -435,6 +461,7 @@ void bulletGroup(const Collider& c, Motion motion, bool childOfDynamic, int& gro
         }
     }
     group |= c.layer() << kLayerShift;
+    mask |= (body + 1) << kBodyShift;
 }
 
 // The collider's world pose (its centre offset applied) and its shape there.
@@ -630,9 +657,10 @@ void PhysicsWorld::addJoint(Joint& j) {
     if (j.world_) return;
     j.world_ = this;
     j.slot_ = Impl::takeSlot(impl_->joints, impl_->freeJoints, &j);
-    // A kinematic body without a shape of its own is built only once a joint needs it.
+    // A kinematic body without a shape of its own is built only once a joint needs
+    // it, and a body the world moves itself is handed to Bullet's dynamics then.
     for (RigidBody* rb : {j.gameObject().getComponent<RigidBody>(), j.connected_.get()})
-        if (rb && rb->world_ == this && !rb->btBody_) rb->dirty_ = true;
+        if (rb && rb->world_ == this && (!rb->btBody_ || rb->coasting_)) rb->dirty_ = true;
     markBuildPending();
 }
 
@@ -767,7 +795,7 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
     // until something wakes the body.
     obj->setActivationState(motion == Motion::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     int group, mask;
-    bulletGroup(c, motion, childOfDynamic, group, mask);
+    bulletGroup(c, motion, childOfDynamic, c.body_ ? c.body_->slot_ : -1, group, mask);
     world.addCollisionObject(obj.get(), group, mask);
     wakeSleepersAround(*obj);
     c.btObject_ = std::move(obj);
@@ -812,9 +840,12 @@ void PhysicsWorld::Impl::buildBody(RigidBody& b) {
         shape = b.ownShape_.get();
     }
     const bool kinematic = b.isKinematic_;
-    const float mass = kinematic ? 0.0f : b.mass_;
+    // A dynamic body whose shape is a trigger touches nothing solid: unless a joint
+    // holds it, it moves by its velocity and gravity alone (see coast()).
+    const bool coasting = !kinematic && sc && sc->isTrigger() && !jointUses(b);
+    const float mass = kinematic || coasting ? 0.0f : b.mass_;
     btVector3 inertia(0, 0, 0);
-    if (!kinematic && sc) shape->calculateLocalInertia(mass, inertia);
+    if (mass > 0.0f && sc) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = pose(p, q);
     info.m_linearDamping = std::min(b.drag_, 1.0f);
@@ -823,13 +854,13 @@ void PhysicsWorld::Impl::buildBody(RigidBody& b) {
     body->setUserIndex(sc ? sc->slot_ : -1);
     if (!kinematic && sc && sc->isTrigger()) body->setUserIndex2(kRoomyBounds);
     int flags = body->getCollisionFlags();
-    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kinematic || coasting) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (!sc || sc->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     body->setCollisionFlags(flags);
     if (!b.useGravity_) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (kinematic) body->setActivationState(DISABLE_DEACTIVATION);
+    if (kinematic || coasting) body->setActivationState(DISABLE_DEACTIVATION);
     int group = kGroupQueryOnly, mask = 0;
-    if (sc) bulletGroup(*sc, kinematic ? Motion::Moving : Motion::Dynamic, false, group, mask);
+    if (sc) bulletGroup(*sc, kinematic ? Motion::Moving : Motion::Dynamic, false, b.slot_, group, mask);
     world.addRigidBody(body.get(), group, mask);
     if (!b.useGravity_) body->setGravity(btVector3(0, 0, 0));
     if (kinematic) {
@@ -846,6 +877,7 @@ void PhysicsWorld::Impl::buildBody(RigidBody& b) {
     }
     b.btBody_ = std::move(body);
     b.builtKinematic_ = kinematic;
+    b.coasting_ = coasting;
     b.dirty_ = false;
     b.writtenPosition_ = p;
     b.writtenRotation_ = q;
@@ -955,6 +987,41 @@ void PhysicsWorld::Impl::syncPosesFromTransforms(Sync when) {
         b->stepStartPosition_ = p;
         b->stepStartRotation_ = q;
         b->stepStartVelocity_ = b->builtKinematic_ ? glm::vec3(0.0f) : gl(b->btBody_->getLinearVelocity());
+    }
+}
+
+// A body that touches nothing solid and hangs on no joint is moved here as
+// Bullet would move it (damping, then gravity, then the pose along the new
+// velocity), and handed to Bullet as a kinematic body already where the step
+// takes it: its integration and the constraint solver are spared one body each.
+// A thousand arrows in flight had made a sixth of the step's time.
+void PhysicsWorld::Impl::coast(float dt) {
+    coasters.clear();
+    const btVector3 g = bt(owner.gravity_);
+    for (RigidBody* b : bodies) {
+        if (!b || !b->coasting_ || !b->btBody_) continue;
+        btRigidBody& body = *b->btBody_;
+        btVector3 v = body.getLinearVelocity();
+        if (const btScalar d = body.getLinearDamping(); d != 0) v *= btPow(btScalar(1) - d, dt);
+        btVector3 w = body.getAngularVelocity();
+        const bool turning = !w.isZero();
+        if (turning) w *= btPow(btScalar(1) - body.getAngularDamping(), dt);
+        if (b->useGravity_) v += g * dt;
+        btTransform next = body.getWorldTransform();
+        if (turning)
+            btTransformUtil::integrateTransform(body.getWorldTransform(), v, w, dt, next);
+        else
+            next.getOrigin() += v * dt;
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        body.setWorldTransform(next);
+        coasters.push_back({&body, v, w});
+    }
+}
+
+void PhysicsWorld::Impl::coasted() {
+    for (const Coaster& c : coasters) {
+        c.body->setLinearVelocity(c.velocity);
+        c.body->setAngularVelocity(c.angularVelocity);
     }
 }
 
@@ -1403,7 +1470,10 @@ void PhysicsWorld::fixedStep(float dt) {
     impl_->syncPosesFromTransforms(Impl::Sync::BeforeStep);
     if (buildPending_) impl_->build();
     impl_->world.lookAhead = static_cast<float>(kRoomySteps) * dt;
+    impl_->world.stepTime = dt;
+    impl_->coast(dt);
     impl_->world.stepSimulation(dt, 0);
+    impl_->coasted();
     impl_->writeBackDynamicBodies();
     std::vector<Impl::Sweep> sweeps = impl_->sweepFastBodies();
     const std::vector<Impl::Pair> pairs = impl_->gatherTriggerPairs(sweeps);

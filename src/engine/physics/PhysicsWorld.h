@@ -39,7 +39,10 @@
 // Fast spheres (arrows) are swept exactly, as rays against the shapes grown by
 // their radius; a moving trigger body's broadphase bounds run a couple of steps
 // ahead along its velocity; a kinematic body with no collider of its own stays
-// out of Bullet until a joint needs it.
+// out of Bullet until a joint needs it. A dynamic body whose own shape is a
+// trigger meets nothing solid, so unless a joint holds it the world moves it
+// itself, as Bullet would (damping, gravity, then the pose), and Bullet sees it
+// as kinematic. The pair cache never holds two colliders of one body.
 #include <memory>
 #include <vector>
 

@@ -74,6 +74,7 @@ private:
     int slot_ = -1;
     bool dirty_ = true;                       // flags or shape changed: rebuild before the step
     bool builtKinematic_ = false;             // the mode the Bullet body was built in
+    bool coasting_ = false;                   // dynamic, but moved by the world itself (a free trigger)
     Collider* shapeCollider_ = nullptr;       // the collider whose shape the body carries
     std::unique_ptr<btCollisionShape> ownShape_;  // empty or offset wrapper
     std::unique_ptr<btRigidBody> btBody_;

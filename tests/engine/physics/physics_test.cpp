@@ -402,6 +402,74 @@ TEST_F(PhysicsTest, ATriggerBodyTurnedBackMeetsWhatLiesBehindIt) {
     }
 }
 
+TEST_F(PhysicsTest, ATriggerBodyFliesAsASolidOneDoesInOpenAir) {
+    // A body whose shape is a trigger touches nothing solid, and is moved by the
+    // world itself; in open air it must fly exactly as a solid one does.
+    struct Case {
+        const char* name;
+        bool gravity;
+        float drag, angularDrag;
+        glm::vec3 spin;
+    };
+    const Case cases[] = {
+        {"gravity alone", true, 0.0f, 0.05f, {0, 0, 0}},
+        {"drag and spin", true, 0.4f, 0.3f, {0, 3, 9}},
+        {"no gravity, drag", false, 0.8f, 0.05f, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RigidBody* bodies[2];
+        for (const bool trigger : {false, true}) {
+            auto& go = sphere(trigger ? "Trigger" : "Solid", {trigger ? 50.0f : -50.0f, 10, 0}, 0.1f, trigger);
+            auto& b = go.addComponent<RigidBody>();
+            b.setUseGravity(c.gravity);
+            b.setDrag(c.drag);
+            b.setAngularDrag(c.angularDrag);
+            b.setVelocity({3, 12, -4});
+            b.setAngularVelocity(c.spin);
+            bodies[trigger] = &b;
+        }
+        auto expectAlike = [&](int frame) {
+            const Transform& s = bodies[0]->transform();
+            const Transform& t = bodies[1]->transform();
+            const glm::vec3 offset{100, 0, 0};
+            EXPECT_LT(glm::length(t.position() - offset - s.position()), 1e-3f) << "frame " << frame;
+            EXPECT_GT(std::abs(glm::dot(t.rotation(), s.rotation())), 1.0f - 1e-5f) << "frame " << frame;
+            EXPECT_LT(glm::length(bodies[1]->velocity() - bodies[0]->velocity()), 1e-3f) << "frame " << frame;
+            EXPECT_LT(glm::length(bodies[1]->angularVelocity() - bodies[0]->angularVelocity()), 1e-3f)
+                << "frame " << frame;
+        };
+        for (int i = 0; i < 90; ++i) {
+            engine.frame(kDt);
+            if (i == 45)
+                for (RigidBody* b : bodies) b->addVelocity({0, 6, 2});
+            if (i % 15 == 0) expectAlike(i);
+        }
+        expectAlike(90);
+        EXPECT_GT(bodies[1]->transform().position().y, -40.0f) << "fell without the solid one";
+        for (RigidBody* b : bodies) scene.destroy(b->gameObject());
+        engine.frame(kDt);
+    }
+
+    // A joint takes such a body over: it hangs from its pivot like any other.
+    auto& pivot = scene.createObject("Pivot");
+    pivot.addComponent<RigidBody>().setKinematic(true);
+    auto& bob = sphere("Bob", {1, 0, 0}, 0.1f, true);
+    bob.addComponent<RigidBody>();
+    engine.frame(kDt);
+    auto& hinge = bob.addComponent<HingeJoint>();
+    hinge.setAnchor({-1, 0, 0});
+    hinge.setAxis({0, 0, 1});
+    hinge.setConnectedBody(pivot.getComponent<RigidBody>());
+    float lowest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        engine.frame(kDt);
+        EXPECT_NEAR(glm::length(bob.transform().position()), 1.0f, 0.03f) << "left its anchor at step " << i;
+        lowest = std::min(lowest, bob.transform().position().y);
+    }
+    EXPECT_LT(lowest, -0.95f) << "never swung down";
+}
+
 TEST_F(PhysicsTest, ABodyStoppedAtItsFirstContactMeetsNothingFurther) {
     // What an arrow does: stick (kinematic, collider off) in the first thing it meets.
     struct Sticky : Behaviour {
