@@ -121,6 +121,10 @@ void Scene::propagateActive(GameObject& go, bool parentActive) {
     for (Transform* child : children) propagateActive(child->gameObject(), now);
 }
 
+void Scene::parentChanged(Transform& t) {
+    for (auto& [type, system] : systems_) system->onParentChanged(t);
+}
+
 void Scene::ensureStarted(Behaviour& b) {
     if (b.started_) return;
     b.started_ = true;

@@ -38,6 +38,9 @@ public:
     virtual void postLateUpdate(float /*dt*/) {}
     // Called when the scene drops every non-survivor object, after they are gone.
     virtual void onSceneCleared() {}
+    // A transform of this scene changed parent: it and everything below it now
+    // hang somewhere else in the hierarchy.
+    virtual void onParentChanged(Transform& /*t*/) {}
     // Systems of a kind run in the order of this number (lower first).
     [[nodiscard]] virtual int order() const { return 0; }
 };
@@ -136,6 +139,7 @@ private:
     void activate(Component& c);
     void deactivate(Component& c);
     void propagateActive(GameObject& go, bool parentActive);
+    void parentChanged(Transform& t);
     void ensureStarted(Behaviour& b);
     void destroyNow(GameObject& go);
     void removeComponentNow(GameObject& go, Component& c);

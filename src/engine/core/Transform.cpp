@@ -164,11 +164,6 @@ void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     setRotation(glm::quat_cast(glm::mat3(right, trueUp, dir)));
 }
 
-void Transform::stampPath(std::uint64_t tick) {
-    pathChangedAt_ = tick;
-    for (Transform* c : children_) c->stampPath(tick);
-}
-
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     // A transform cannot become its own descendant.
@@ -182,7 +177,6 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
-    stampPath(++hierarchyClock_);
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         localPosition_ = parent_ ? parent_->inverseTransformPoint(worldPos) : worldPos;
@@ -191,7 +185,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         localScale_ = worldScale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps);
     }
     markDirty();
-    gameObject().scene().propagateActive(gameObject(), parent_ ? parent_->gameObject().activeInHierarchy() : true);
+    Scene& scene = gameObject().scene();
+    scene.parentChanged(*this);
+    scene.propagateActive(gameObject(), parent_ ? parent_->gameObject().activeInHierarchy() : true);
 }
 
 std::size_t Transform::siblingIndex() const {

@@ -55,7 +55,8 @@ public:
     // Turns so that forward points at `target`, with `worldUp` as up.
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
-    // Hierarchy. Reparenting keeps the world pose unless `worldPositionStays` is false.
+    // Hierarchy. Reparenting keeps the world pose unless `worldPositionStays` is false;
+    // the scene's systems hear of each change of parent (SceneSystem::onParentChanged).
     [[nodiscard]] Transform* parent() const { return parent_; }
     void setParent(Transform* parent, bool worldPositionStays = true);
     [[nodiscard]] std::size_t childCount() const { return children_.size(); }
@@ -68,12 +69,6 @@ public:
     [[nodiscard]] Transform* findDeep(std::string_view name) const;
     [[nodiscard]] Transform& root();
     [[nodiscard]] bool isChildOf(const Transform& ancestor) const;
-    // A clock that ticks at every change of parent anywhere, and the tick at which
-    // this transform or one of its ancestors last changed parent (0: never), so
-    // that whoever caches something derived from the way up can tell whether it
-    // still holds by looking at this transform alone.
-    [[nodiscard]] static std::uint64_t hierarchyClock() { return hierarchyClock_; }
-    [[nodiscard]] std::uint64_t pathChangedAt() const { return pathChangedAt_; }
 
 private:
     friend class GameObject;
@@ -94,9 +89,6 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    std::uint64_t pathChangedAt_ = 0;
-    void stampPath(std::uint64_t tick);
-    static inline std::uint64_t hierarchyClock_ = 0;
 };
 
 // Degrees (z, then x, then y) to a rotation, and back in [0, 360).

@@ -236,12 +236,22 @@ struct PhysicsWorld::Impl {
     // so that finding an object's own is a lookup rather than a scan of its components.
     std::unordered_map<const GameObject*, std::vector<RigidBody*>> bodiesOn;
     std::unordered_map<const GameObject*, std::vector<Collider*>> collidersOn;
-    // Bodies came or went since the last refresh: every collider is looked at again.
-    bool bodiesChanged = true;
-    // Objects that gained or lost a collider since the last refresh: their bodies may carry another.
+    // Objects that gained or lost a collider or a body since the last refresh:
+    // their bodies may carry another, and their colliders whose body is not
+    // known (new ones, and those of a body that went) are attached.
     std::vector<const GameObject*> collidersChangedOn;
-    // The hierarchy clock at the last refresh.
-    std::uint64_t refreshedAt = 0;
+    // Objects that changed parent or gained a body since the last refresh: the
+    // colliders at and below them may belong to another body. Past kMaxSubtrees
+    // of them, every collider is looked at again instead.
+    static constexpr std::size_t kMaxSubtrees = 1024;
+    std::vector<Ref<GameObject>> subtreesToCheck;
+    bool checkAll = false;
+    void checkBelow(GameObject& go) {
+        if (subtreesToCheck.size() < kMaxSubtrees)
+            subtreesToCheck.emplace_back(go);
+        else
+            checkAll = true;
+    }
     // The layer table as this world last paired its colliders.
     std::uint64_t layersSeen = layerGeneration;
     // The layer table changed: every collider and body is built, and so paired, again.
@@ -630,7 +640,8 @@ void PhysicsWorld::addBody(RigidBody& b) {
     b.slot_ = Impl::takeSlot(impl_->bodies, impl_->freeBodies, &b);
     b.dirty_ = true;
     impl_->bodiesOn[&b.gameObject()].push_back(&b);
-    impl_->bodiesChanged = true;
+    impl_->collidersChangedOn.push_back(&b.gameObject());
+    impl_->checkBelow(b.gameObject());
     ++impl_->bodyCount;
     markAttachmentsDirty();
 }
@@ -645,10 +656,11 @@ void PhysicsWorld::removeBody(RigidBody& b) {
             c->body_ = nullptr;
             c->primary_ = false;
             c->shapeDirty_ = true;
+            c->attachmentKnown_ = false;  // perhaps a body further up's now
+            impl_->collidersChangedOn.push_back(&c->gameObject());
         }
     Impl::releaseSlot(impl_->bodies, impl_->freeBodies, b);
     Impl::forget(impl_->bodiesOn, b);
-    impl_->bodiesChanged = true;
     --impl_->bodyCount;
     markAttachmentsDirty();
 }
@@ -673,7 +685,14 @@ void PhysicsWorld::removeJoint(Joint& j) {
     Impl::releaseSlot(impl_->joints, impl_->freeJoints, j);
 }
 
+void PhysicsWorld::onParentChanged(Transform& t) {
+    if (impl_->colliderCount == 0) return;
+    impl_->checkBelow(t.gameObject());
+    markAttachmentsDirty();
+}
+
 void PhysicsWorld::onSceneCleared() {
+    impl_->subtreesToCheck.clear();
     impl_->triggerPairs.clear();
     impl_->contactKeys.clear();
 }
@@ -723,31 +742,46 @@ void PhysicsWorld::Impl::refreshAttachments() {
         }
         b->dirty_ = true;
     };
-    if (bodiesChanged) {
-        for (RigidBody* b : bodies)
-            if (b) carry(b);
-    } else {
-        for (const GameObject* go : collidersChangedOn)
-            if (auto it = bodiesOn.find(go); it != bodiesOn.end())
-                for (RigidBody* b : it->second) carry(b);
-    }
-    collidersChangedOn.clear();
+    for (const GameObject* go : collidersChangedOn)
+        if (auto it = bodiesOn.find(go); it != bodiesOn.end())
+            for (RigidBody* b : it->second) carry(b);
     // Each collider belongs to the nearest registered body at or above it. Only
-    // bodies coming or going, or a change of parent on the way up, can change that.
-    auto chainChanged = [&](const Collider& c) { return c.transform().pathChangedAt() > refreshedAt; };
-    for (Collider* c : colliders) {
-        if (!c) continue;
-        if (!bodiesChanged && c->attachmentKnown_ && !chainChanged(*c)) continue;
-        c->attachmentKnown_ = true;
+    // a body coming or going, or a change of parent on the way up, can change
+    // that for a collider whose body is known.
+    auto attach = [&](Collider& c) {
+        c.attachmentKnown_ = true;
         RigidBody* found = nullptr;
         if (!bodiesOn.empty())
-            for (Transform* t = &c->transform(); t && !found; t = t->parent()) found = firstOn(bodiesOn, t->gameObject());
-        if (found == c->body_) continue;
-        c->body_ = found;
-        c->shapeDirty_ = true;
+            for (Transform* t = &c.transform(); t && !found; t = t->parent()) found = firstOn(bodiesOn, t->gameObject());
+        if (found == c.body_) return;
+        c.body_ = found;
+        c.shapeDirty_ = true;
+    };
+    if (checkAll) {
+        for (Collider* c : colliders)
+            if (c) attach(*c);
+    } else {
+        for (const GameObject* go : collidersChangedOn)
+            if (auto it = collidersOn.find(go); it != collidersOn.end())
+                for (Collider* c : it->second)
+                    if (!c->attachmentKnown_) attach(*c);
+        std::vector<const Transform*> below;
+        for (const Ref<GameObject>& top : subtreesToCheck) {
+            const GameObject* go = top.get();
+            if (!go) continue;
+            below.assign(1, &go->transform());
+            while (!below.empty()) {
+                const Transform* t = below.back();
+                below.pop_back();
+                if (auto it = collidersOn.find(&t->gameObject()); it != collidersOn.end())
+                    for (Collider* c : it->second) attach(*c);
+                below.insert(below.end(), t->children().begin(), t->children().end());
+            }
+        }
     }
-    bodiesChanged = false;
-    refreshedAt = Transform::hierarchyClock();
+    collidersChangedOn.clear();
+    subtreesToCheck.clear();
+    checkAll = false;
     owner.attachmentsDirty_ = false;
 }
 
@@ -1442,10 +1476,6 @@ void PhysicsWorld::Impl::dispatch(std::vector<Sweep>& sweeps, const std::vector<
 
 // ---------------------------------------------------------------- the step
 
-bool PhysicsWorld::attachmentsCurrent() const {
-    return !attachmentsDirty_ && impl_->refreshedAt == Transform::hierarchyClock();
-}
-
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
         log::error("physics: layers {} and {} must both be in 0..31", a, b);
@@ -1465,7 +1495,6 @@ bool PhysicsWorld::layersCollide(int a, int b) { return (layerMasks[static_cast<
 void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0.0f)) return;
     if (impl_->layersSeen != layerGeneration) impl_->repairAll();
-    if (!attachmentsCurrent()) markAttachmentsDirty();
     if (buildPending_) impl_->build();
     impl_->syncPosesFromTransforms(Impl::Sync::BeforeStep);
     if (buildPending_) impl_->build();
@@ -1484,7 +1513,6 @@ void PhysicsWorld::fixedStep(float dt) {
 
 void PhysicsWorld::syncTransforms() {
     if (impl_->layersSeen != layerGeneration) impl_->repairAll();
-    if (!attachmentsCurrent()) markAttachmentsDirty();
     if (buildPending_) impl_->build();
     impl_->syncPosesFromTransforms(Impl::Sync::ForQueries);
     if (buildPending_) impl_->build();

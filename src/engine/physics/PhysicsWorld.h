@@ -102,6 +102,7 @@ public:
 
     void fixedStep(float dt) override;
     void onSceneCleared() override;
+    void onParentChanged(Transform& t) override;
 
     struct Impl;  // defined with the implementation only
 
@@ -119,7 +120,7 @@ private:
     // A body or collider changed in a way that may change which body owns which collider.
     void markAttachmentsDirty() { attachmentsDirty_ = buildPending_ = true; }
     // Which body carries which collider is known for the hierarchy as it stands.
-    [[nodiscard]] bool attachmentsCurrent() const;
+    [[nodiscard]] bool attachmentsCurrent() const { return !attachmentsDirty_; }
     // Something must be built or rebuilt before the next step or query.
     void markBuildPending() { buildPending_ = true; }
 

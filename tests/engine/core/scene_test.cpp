@@ -318,28 +318,29 @@ TEST(Transforms, WorldRotationFollowsEveryChangeAboveIt) {
     }
 }
 
-TEST(Transforms, AChangeOfParentIsSeenFromEveryTransformBelowIt) {
+namespace {
+// Hears of every change of parent in its scene.
+struct ParentWatch final : SceneSystem {
+    explicit ParentWatch(Scene&) {}
+    std::vector<std::string> heard;
+    void onParentChanged(Transform& t) override { heard.push_back(t.gameObject().name()); }
+};
+}  // namespace
+
+TEST(Transforms, TheScenesSystemsHearOfEachChangeOfParent) {
     Engine engine;
     Scene& scene = engine.scene();
+    auto& watch = scene.system<ParentWatch>();
     Transform& root = scene.createObject("Root").transform();
     Transform& mid = scene.createObject("Mid").transform();
     Transform& leaf = scene.createObject("Leaf").transform();
-    Transform& aside = scene.createObject("Aside").transform();
     mid.setParent(&root);
     leaf.setParent(&mid);
-    const std::uint64_t before = Transform::hierarchyClock();
-    EXPECT_LE(leaf.pathChangedAt(), before);
-
-    root.setParent(&aside);  // two levels above the leaf
-    EXPECT_GT(Transform::hierarchyClock(), before);
-    for (const Transform* t : {&root, &mid, &leaf}) EXPECT_EQ(t->pathChangedAt(), Transform::hierarchyClock());
-    EXPECT_LE(aside.pathChangedAt(), before) << "the new parent's own way up did not change";
-
-    const std::uint64_t settled = Transform::hierarchyClock();
-    aside.setParent(&aside);  // refused: no change, no tick
-    leaf.setParent(&mid);     // already its parent
-    EXPECT_EQ(Transform::hierarchyClock(), settled);
-    EXPECT_EQ(leaf.pathChangedAt(), settled);
+    root.setParent(&leaf);  // refused: its own descendant
+    leaf.setParent(&mid);   // already its parent
+    mid.setParent(nullptr, false);
+    EXPECT_EQ(watch.heard, (std::vector<std::string>{"Mid", "Leaf", "Mid"}));
+    EXPECT_EQ(root.parent(), nullptr);
 }
 
 TEST(Transforms, EulerAnglesReadBackInRange) {
