@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 
@@ -22,11 +23,22 @@ namespace eng {
 class PhysicsWorld;
 class RigidBody;
 
-namespace detail {
-struct WorldShape;
-}
-
 enum class ColliderShape : std::uint8_t { Box, Sphere, Capsule };
+
+namespace detail {
+// A collider's shape as it stands in the world, kept by the world for the exact
+// tests (see Shapes.h).
+struct WorldShape {
+    ColliderShape kind = ColliderShape::Sphere;
+    glm::vec3 center{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 halfExtents{0.5f};  // box
+    float radius = 0.5f;          // sphere, capsule
+    float halfSegment = 0.0f;     // capsule: half the distance between its cap centres
+    glm::vec3 axis{0, 1, 0};      // capsule: unit world axis
+    glm::vec3 aabbMin{0.0f}, aabbMax{0.0f};
+};
+}  // namespace detail
 
 class Collider : public Component {
 public:
@@ -72,11 +84,11 @@ private:
     bool attachmentKnown_ = false;  // body_ worked out since it was registered
     bool moving_ = false;           // static collider whose transform has changed
     bool shapeDirty_ = true;
+    glm::vec3 syncedScale_{0.0f};                  // world scale the shape was built for
+    detail::WorldShape worldShape_;                // kept by the collider: read at every step
     std::unique_ptr<btCollisionShape> btShape_;
     std::unique_ptr<btCollisionObject> btObject_;  // null when primary
     glm::mat4 syncedPose_{0.0f};                   // object world matrix last seen
-    glm::vec3 syncedScale_{0.0f};                  // world scale the shape was built for
-    std::unique_ptr<detail::WorldShape> worldShape_;
 };
 
 class BoxCollider final : public Collider {

@@ -431,7 +431,7 @@ struct PhysicsWorld::Impl {
         item.world_ = nullptr;
         item.slot_ = -1;
     }
-    static const detail::WorldShape& shapeOf(const Collider& c) { return *c.worldShape_; }
+    static const detail::WorldShape& shapeOf(const Collider& c) { return c.worldShape_; }
     static std::uint64_t serialOf(const Collider& c) { return c.serial_; }
     static const btCollisionObject* bulletObjectOf(const Collider& c) {
         if (c.primary_) return c.body_ && c.body_->btBody_ ? c.body_->btBody_.get() : nullptr;
@@ -603,7 +603,6 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.primary_ = false;
     c.attachmentKnown_ = false;
     c.shapeDirty_ = true;
-    if (!c.worldShape_) c.worldShape_ = std::make_unique<detail::WorldShape>();
     impl_->collidersOn[&c.gameObject()].push_back(&c);
     impl_->collidersChangedOn.push_back(&c.gameObject());
     ++impl_->colliderCount;
@@ -807,8 +806,8 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
     markOwnObject(c, false);
     const Transform& t = c.transform();
     const glm::vec3 scale = t.lossyScale();
-    fillWorldShape(c, colliderPose(c, t.position(), t.rotation(), scale), scale, *c.worldShape_);
-    c.btShape_ = makeShape(*c.worldShape_);
+    fillWorldShape(c, colliderPose(c, t.position(), t.rotation(), scale), scale, c.worldShape_);
+    c.btShape_ = makeShape(c.worldShape_);
     c.syncedPose_ = t.localToWorld();
     c.syncedScale_ = scale;
     c.shapeDirty_ = false;
@@ -818,7 +817,7 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
     const bool childOfDynamic = motion == Motion::Dynamic;
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c.btShape_.get());
-    obj->setWorldTransform(pose(c.worldShape_->center, c.worldShape_->rotation));
+    obj->setWorldTransform(pose(c.worldShape_.center, c.worldShape_.rotation));
     obj->setUserIndex(c.slot_);
     int flags = 0;
     if (c.isTrigger() || childOfDynamic) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -904,7 +903,7 @@ void PhysicsWorld::Impl::buildBody(RigidBody& b) {
         body->setAngularVelocity(bt(b.pendingAngularVelocity_));
         if (sc && !sc->isTrigger()) {
             // Bullet's own sweep keeps fast solid bodies from passing through solids.
-            const float r = smallestHalfExtent(*sc->worldShape_);
+            const float r = smallestHalfExtent(sc->worldShape_);
             body->setCcdMotionThreshold(r);
             body->setCcdSweptSphereRadius(r * 0.8f);
         }
@@ -961,7 +960,7 @@ void PhysicsWorld::Impl::build() {
 void PhysicsWorld::Impl::refreshPrimaryShape(RigidBody& b, const glm::vec3& p, const glm::quat& q) {
     Collider* sc = b.shapeCollider_;
     if (!sc) return;
-    fillWorldShape(*sc, colliderPose(*sc, p, q, sc->syncedScale_), sc->syncedScale_, *sc->worldShape_);
+    fillWorldShape(*sc, colliderPose(*sc, p, q, sc->syncedScale_), sc->syncedScale_, sc->worldShape_);
 }
 
 void PhysicsWorld::Impl::syncColliderPose(Collider& c, Sync when) {
@@ -984,8 +983,8 @@ void PhysicsWorld::Impl::syncColliderPose(Collider& c, Sync when) {
         return;
     }
     c.syncedPose_ = m;
-    fillWorldShape(c, colliderPose(c, t.position(), t.rotation(), scale), scale, *c.worldShape_);
-    c.btObject_->setWorldTransform(pose(c.worldShape_->center, c.worldShape_->rotation));
+    fillWorldShape(c, colliderPose(c, t.position(), t.rotation(), scale), scale, c.worldShape_);
+    c.btObject_->setWorldTransform(pose(c.worldShape_.center, c.worldShape_.rotation));
     if (when != Sync::BeforeStep) world.updateSingleAabb(c.btObject_.get());
 }
 
@@ -1142,7 +1141,7 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
         const Collider& sc = *b->shapeCollider_;
         const glm::vec3 p1 = b->writtenPosition_;
         const glm::vec3 p0 = b->stepStartPosition_;
-        if (glm::length(p1 - p0) <= 0.5f * smallestHalfExtent(*sc.worldShape_)) continue;
+        if (glm::length(p1 - p0) <= 0.5f * smallestHalfExtent(sc.worldShape_)) continue;
         if (used == paths.size()) paths.emplace_back();
         SweepPath& path = paths[used++];
         path.body = b;
@@ -1155,8 +1154,8 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
         path.c1 = p1 + path.q1 * offset;
         path.near.clear();
         path.fromPairs = false;
-        if (sc.worldShape_->kind != ColliderShape::Sphere) continue;
-        const float r = sc.worldShape_->radius;
+        if (sc.worldShape_.kind != ColliderShape::Sphere) continue;
+        const float r = sc.worldShape_.radius;
         path.lo = glm::min(path.c0, path.c1) - glm::vec3(r);
         path.hi = glm::max(path.c0, path.c1) + glm::vec3(r);
         // The broadphase pairs every two proxies whose fattened bounds overlap.
@@ -1184,7 +1183,7 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
     for (std::size_t i = 0; i < used; ++i) {
         const Collider& sc = *paths[i].body->shapeCollider_;
         const auto slot = static_cast<std::size_t>(sc.slot_);
-        if (sc.worldShape_->kind == ColliderShape::Sphere) sphereSwept[slot] = 1;
+        if (sc.worldShape_.kind == ColliderShape::Sphere) sphereSwept[slot] = 1;
         if (paths[i].fromPairs) {
             pathOfSlot[slot] = static_cast<int>(i);
             anyFromPairs = true;
@@ -1213,11 +1212,11 @@ std::vector<PhysicsWorld::Impl::Sweep> PhysicsWorld::Impl::sweepFastBodies() {
             return mayPair(sc, other) && (sc.isTrigger() || other.isTrigger());
         };
         hits.clear();
-        if (sc.worldShape_->kind == ColliderShape::Sphere) {
+        if (sc.worldShape_.kind == ColliderShape::Sphere) {
             // A sphere's path is a ray against each shape grown by its radius.
-            const float r = sc.worldShape_->radius;
+            const float r = sc.worldShape_.radius;
             for (Collider* other : path.near) {
-                const detail::WorldShape& o = *other->worldShape_;
+                const detail::WorldShape& o = other->worldShape_;
                 if (!boxesMeet(o.aabbMin, o.aabbMax, path.lo, path.hi)) continue;
                 float f;
                 if (wanted(*other) && detail::sweepSphere(o, path.c0, path.c1, r, f)) hits.emplace_back(f, other);
@@ -1260,7 +1259,7 @@ struct TouchResult : btCollisionWorld::ContactResultCallback {
 
 bool PhysicsWorld::Impl::touching(const Collider& a, const Collider& b) {
     bool handled = false;
-    const bool hit = detail::overlaps(*a.worldShape_, *b.worldShape_, handled);
+    const bool hit = detail::overlaps(a.worldShape_, b.worldShape_, handled);
     if (handled) return hit;
     // Box against box: Bullet's convex test.
     const btCollisionObject* oa = bulletObjectOf(a);

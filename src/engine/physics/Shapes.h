@@ -1,24 +1,14 @@
 #pragma once
-// Exact geometry of the three collider shapes in world space, for the queries
-// (rays and sphere overlaps): a surface at exactly a query's limit is decided by
-// plain arithmetic here, not by the iterative solvers of the simulation.
+// Exact geometry of the three collider shapes in world space (detail::WorldShape,
+// which each collider keeps), for the queries (rays and sphere overlaps) and the
+// trigger tests: a surface at exactly a query's limit is decided by plain
+// arithmetic here, not by the iterative solvers of the simulation.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/Collider.h"
 
 namespace eng::detail {
-
-struct WorldShape {
-    ColliderShape kind = ColliderShape::Sphere;
-    glm::vec3 center{0.0f};
-    glm::quat rotation{1, 0, 0, 0};
-    glm::vec3 halfExtents{0.5f};  // box
-    float radius = 0.5f;          // sphere, capsule
-    float halfSegment = 0.0f;     // capsule: half the distance between its cap centres
-    glm::vec3 axis{0, 1, 0};      // capsule: unit world axis
-    glm::vec3 aabbMin{0.0f}, aabbMax{0.0f};
-};
 
 // Fills the bounds of `s` from its other members.
 void computeBounds(WorldShape& s);
