@@ -151,7 +151,9 @@ private:
 // given room for the next few steps of their flight, so that the broadphase moves
 // them in its tree every few steps instead of at every one. Bounds only decide
 // which pairs are looked at; the exact tests after the step decide what touched.
-constexpr int kRoomyBounds = 1;  // a collision object's user index 2: bounds with room ahead
+// A collision object's user index 2 holds these flags.
+constexpr int kRoomyBounds = 1;  // bounds with room ahead
+constexpr int kCoasting = 2;     // a body the world moves itself (see coast())
 constexpr int kRoomySteps = 2;   // steps of flight that room covers
 
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
@@ -164,10 +166,23 @@ public:
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
             if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-            if (o->getUserIndex2() == kRoomyBounds && o->getInternalType() == btCollisionObject::CO_RIGID_BODY)
+            if ((o->getUserIndex2() & kRoomyBounds) != 0 && o->getInternalType() == btCollisionObject::CO_RIGID_BODY)
                 updateRoomyAabb(static_cast<btRigidBody&>(*o));
             else
                 updateSingleAabb(o);
+        }
+    }
+
+    // Bullet works out a kinematic body's velocity from its last two poses; a
+    // body the world moves itself has its own already.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+            if ((body->getUserIndex2() & kCoasting) != 0)
+                body->setInterpolationWorldTransform(body->getWorldTransform());
+            else
+                body->saveKinematicState(timeStep);
         }
     }
 
@@ -188,7 +203,7 @@ private:
         body.getCollisionShape()->getAabb(body.getInterpolationWorldTransform(), lo2, hi2);
         lo.setMin(lo2);
         hi.setMax(hi2);
-        if (body.isKinematicObject()) {
+        if ((body.getUserIndex2() & kCoasting) != 0) {
             const btVector3 back = body.getLinearVelocity() * -stepTime;
             lo.setMin(lo + back);
             hi.setMax(hi + back);
@@ -295,11 +310,6 @@ struct PhysicsWorld::Impl {
     PairKeySet contactKeys;   // solid pairs touching at the end of the last step
     PairKeySet touchingNow;   // filled by each step, then swapped with contactKeys
     std::vector<std::pair<int, RigidBody*>> movedBodies;  // (depth, body), kept for its storage
-    struct Coaster {
-        btRigidBody* body;
-        btVector3 velocity, angularVelocity;
-    };
-    std::vector<Coaster> coasters;  // moved by coast() this step
     // Colliders that ride on a dynamic body without carrying its shape, as of the last build.
     std::size_t followers = 0;
     // By collider slot: 1 where the collider has a collision object of its own
@@ -390,10 +400,8 @@ struct PhysicsWorld::Impl {
     void syncColliderPose(Collider& c, Sync when);
     void syncPosesFromTransforms(Sync when);
     void writeBackDynamicBodies();
-    // The step of the bodies the world moves itself, before Bullet's; and their
-    // velocities put back after it, which Bullet works out anew for kinematic bodies.
+    // The step of the bodies the world moves itself, before Bullet's.
     void coast(float dt);
-    void coasted();
     void refreshPrimaryShape(RigidBody& b, const glm::vec3& p, const glm::quat& q);
     // gathering and reporting
     std::vector<Sweep> sweepFastBodies();
@@ -885,7 +893,7 @@ void PhysicsWorld::Impl::buildBody(RigidBody& b) {
     info.m_angularDamping = std::min(b.angularDrag_, 1.0f);
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserIndex(sc ? sc->slot_ : -1);
-    if (!kinematic && sc && sc->isTrigger()) body->setUserIndex2(kRoomyBounds);
+    if (!kinematic && sc && sc->isTrigger()) body->setUserIndex2(kRoomyBounds | (coasting ? kCoasting : 0));
     int flags = body->getCollisionFlags();
     if (kinematic || coasting) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (!sc || sc->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -1029,7 +1037,6 @@ void PhysicsWorld::Impl::syncPosesFromTransforms(Sync when) {
 // takes it: its integration and the constraint solver are spared one body each.
 // A thousand arrows in flight had made a sixth of the step's time.
 void PhysicsWorld::Impl::coast(float dt) {
-    coasters.clear();
     const btVector3 g = bt(owner.gravity_);
     for (RigidBody* b : bodies) {
         if (!b || !b->coasting_ || !b->btBody_) continue;
@@ -1045,16 +1052,9 @@ void PhysicsWorld::Impl::coast(float dt) {
             btTransformUtil::integrateTransform(body.getWorldTransform(), v, w, dt, next);
         else
             next.getOrigin() += v * dt;
-        body.setInterpolationWorldTransform(body.getWorldTransform());
         body.setWorldTransform(next);
-        coasters.push_back({&body, v, w});
-    }
-}
-
-void PhysicsWorld::Impl::coasted() {
-    for (const Coaster& c : coasters) {
-        c.body->setLinearVelocity(c.velocity);
-        c.body->setAngularVelocity(c.angularVelocity);
+        body.setLinearVelocity(v);
+        body.setAngularVelocity(w);
     }
 }
 
@@ -1501,7 +1501,6 @@ void PhysicsWorld::fixedStep(float dt) {
     impl_->world.stepTime = dt;
     impl_->coast(dt);
     impl_->world.stepSimulation(dt, 0);
-    impl_->coasted();
     impl_->writeBackDynamicBodies();
     std::vector<Impl::Sweep> sweeps = impl_->sweepFastBodies();
     const std::vector<Impl::Pair> pairs = impl_->gatherTriggerPairs(sweeps);
