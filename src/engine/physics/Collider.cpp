@@ -38,8 +38,10 @@ void Collider::OnDisable() {
 }
 
 void Collider::markShapeDirty() {
-    shapeDirty_ = true;
-    if (world_) world_->markBuildPending();
+    if (world_)
+        world_->markDirty(*this);
+    else
+        shapeDirty_ = true;
 }
 
 void Collider::setTrigger(bool trigger) {

@@ -272,10 +272,23 @@ struct PhysicsWorld::Impl {
     // The layer table changed: every collider and body is built, and so paired, again.
     void repairAll() {
         for (Collider* c : colliders)
-            if (c) c->shapeDirty_ = true;
+            if (c) dirty(*c);
         for (RigidBody* b : bodies)
-            if (b) b->dirty_ = true;
+            if (b) dirty(*b);
         layersSeen = layerGeneration;
+    }
+    // What the next build looks at: the slots of colliders whose shape, and of
+    // bodies whose settings, changed since the last one (a slot may come twice,
+    // or hold something built since; the flags decide).
+    std::vector<int> dirtyColliders, dirtyBodies;
+    void dirty(Collider& c) {
+        if (!c.shapeDirty_) dirtyColliders.push_back(c.slot_);
+        c.shapeDirty_ = true;
+        owner.markBuildPending();
+    }
+    void dirty(RigidBody& b) {
+        if (!b.dirty_) dirtyBodies.push_back(b.slot_);
+        b.dirty_ = true;
         owner.markBuildPending();
     }
     template <class T>
@@ -310,18 +323,21 @@ struct PhysicsWorld::Impl {
     PairKeySet contactKeys;   // solid pairs touching at the end of the last step
     PairKeySet touchingNow;   // filled by each step, then swapped with contactKeys
     std::vector<std::pair<int, RigidBody*>> movedBodies;  // (depth, body), kept for its storage
-    // Colliders that ride on a dynamic body without carrying its shape, as of the last build.
-    std::size_t followers = 0;
-    // By collider slot: 1 where the collider has a collision object of its own
-    // (not carried by its body), so that pose passes skip the rest without reading them.
+    // By collider slot: whether the collider has a collision object of its own
+    // (not carried by its body), and whether it rides on a dynamic body, so that
+    // pose passes skip the rest without reading them.
+    enum OwnObject : std::uint8_t { kNone = 0, kOwn = 1, kFollower = 2 };
     std::vector<std::uint8_t> ownObject;
-    void markOwnObject(const Collider& c, bool own) {
+    std::size_t followers = 0;  // slots marked kFollower
+    void markOwnObject(const Collider& c, OwnObject kind) {
         const auto slot = static_cast<std::size_t>(c.slot_);
         if (slot >= ownObject.size()) {
-            if (!own) return;
-            ownObject.resize(slot + 1, 0);
+            if (kind == kNone) return;
+            ownObject.resize(slot + 1, kNone);
         }
-        ownObject[slot] = own ? 1 : 0;
+        if (ownObject[slot] == kFollower) --followers;
+        if (kind == kFollower) ++followers;
+        ownObject[slot] = kind;
     }
     // What moved too far in the step to be judged by its end pose alone.
     struct SweepPath {
@@ -611,6 +627,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.primary_ = false;
     c.attachmentKnown_ = false;
     c.shapeDirty_ = true;
+    impl_->dirtyColliders.push_back(c.slot_);
     impl_->collidersOn[&c.gameObject()].push_back(&c);
     impl_->collidersChangedOn.push_back(&c.gameObject());
     ++impl_->colliderCount;
@@ -623,7 +640,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
         // The body carries this collider's shape: it is rebuilt without it.
         impl_->takeDownBody(*c.body_);
         c.body_->shapeCollider_ = nullptr;
-        c.body_->dirty_ = true;
+        impl_->dirty(*c.body_);
     }
     if (c.btObject_) {
         impl_->wakeSleepersAround(*c.btObject_);
@@ -631,7 +648,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
     c.btObject_.reset();
     c.btShape_.reset();
-    impl_->markOwnObject(c, false);
+    impl_->markOwnObject(c, Impl::kNone);
     Impl::releaseSlot(impl_->colliders, impl_->freeColliders, c);
     Impl::forget(impl_->collidersOn, c);
     impl_->collidersChangedOn.push_back(&c.gameObject());
@@ -646,6 +663,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
     b.world_ = this;
     b.slot_ = Impl::takeSlot(impl_->bodies, impl_->freeBodies, &b);
     b.dirty_ = true;
+    impl_->dirtyBodies.push_back(b.slot_);
     impl_->bodiesOn[&b.gameObject()].push_back(&b);
     impl_->collidersChangedOn.push_back(&b.gameObject());
     impl_->checkBelow(b.gameObject());
@@ -662,7 +680,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
         if (c && c->body_ == &b) {
             c->body_ = nullptr;
             c->primary_ = false;
-            c->shapeDirty_ = true;
+            impl_->dirty(*c);
             c->attachmentKnown_ = false;  // perhaps a body further up's now
             impl_->collidersChangedOn.push_back(&c->gameObject());
         }
@@ -679,7 +697,7 @@ void PhysicsWorld::addJoint(Joint& j) {
     // A kinematic body without a shape of its own is built only once a joint needs
     // it, and a body the world moves itself is handed to Bullet's dynamics then.
     for (RigidBody* rb : {j.gameObject().getComponent<RigidBody>(), j.connected_.get()})
-        if (rb && rb->world_ == this && (!rb->btBody_ || rb->coasting_)) rb->dirty_ = true;
+        if (rb && rb->world_ == this && (!rb->btBody_ || rb->coasting_)) impl_->dirty(*rb);
     markBuildPending();
 }
 
@@ -691,6 +709,9 @@ void PhysicsWorld::removeJoint(Joint& j) {
     j.builtB_.reset();
     Impl::releaseSlot(impl_->joints, impl_->freeJoints, j);
 }
+
+void PhysicsWorld::markDirty(Collider& c) { impl_->dirty(c); }
+void PhysicsWorld::markDirty(RigidBody& b) { impl_->dirty(b); }
 
 void PhysicsWorld::onParentChanged(Transform& t) {
     if (impl_->colliderCount == 0) return;
@@ -728,8 +749,7 @@ void PhysicsWorld::Impl::takeDownBody(RigidBody& b) {
     world.removeRigidBody(b.btBody_.get());
     b.btBody_.reset();
     b.ownShape_.reset();
-    b.dirty_ = true;
-    owner.markBuildPending();
+    dirty(b);
 }
 
 void PhysicsWorld::Impl::refreshAttachments() {
@@ -740,14 +760,14 @@ void PhysicsWorld::Impl::refreshAttachments() {
         takeDownBody(*b);
         if (b->shapeCollider_) {
             b->shapeCollider_->primary_ = false;
-            b->shapeCollider_->shapeDirty_ = true;
+            dirty(*b->shapeCollider_);
         }
         b->shapeCollider_ = wanted;
         if (wanted) {
             wanted->primary_ = true;
-            wanted->shapeDirty_ = true;
+            dirty(*wanted);
         }
-        b->dirty_ = true;
+        dirty(*b);
     };
     for (const GameObject* go : collidersChangedOn)
         if (auto it = bodiesOn.find(go); it != bodiesOn.end())
@@ -762,7 +782,7 @@ void PhysicsWorld::Impl::refreshAttachments() {
             for (Transform* t = &c.transform(); t && !found; t = t->parent()) found = firstOn(bodiesOn, t->gameObject());
         if (found == c.body_) return;
         c.body_ = found;
-        c.shapeDirty_ = true;
+        dirty(c);
     };
     if (checkAll) {
         for (Collider* c : colliders)
@@ -811,7 +831,7 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
         world.removeCollisionObject(c.btObject_.get());
     }
     c.btObject_.reset();
-    markOwnObject(c, false);
+    markOwnObject(c, kNone);
     const Transform& t = c.transform();
     const glm::vec3 scale = t.lossyScale();
     fillWorldShape(c, colliderPose(c, t.position(), t.rotation(), scale), scale, c.worldShape_);
@@ -840,7 +860,7 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
     world.addCollisionObject(obj.get(), group, mask);
     wakeSleepersAround(*obj);
     c.btObject_ = std::move(obj);
-    markOwnObject(c, true);
+    markOwnObject(c, childOfDynamic ? kFollower : kOwn);
 }
 
 bool PhysicsWorld::Impl::jointUses(const RigidBody& b) const {
@@ -946,19 +966,40 @@ void PhysicsWorld::Impl::buildJoints() {
 
 void PhysicsWorld::Impl::build() {
     if (owner.attachmentsDirty_) refreshAttachments();
+    auto colliderAt = [&](int slot) -> Collider* {
+        return slot >= 0 && static_cast<std::size_t>(slot) < colliders.size() ? colliders[static_cast<std::size_t>(slot)] : nullptr;
+    };
+    auto bodyAt = [&](int slot) -> RigidBody* {
+        return slot >= 0 && static_cast<std::size_t>(slot) < bodies.size() ? bodies[static_cast<std::size_t>(slot)] : nullptr;
+    };
     // Bodies whose settings or shape changed are taken down before any shape they
     // point to is replaced.
-    for (RigidBody* b : bodies)
-        if (b && (b->dirty_ || (b->shapeCollider_ && b->shapeCollider_->shapeDirty_))) takeDownBody(*b);
-    followers = 0;
-    for (Collider* c : colliders) {
-        if (!c) continue;
-        if (c->body_ && c->body_->dirty_) c->shapeDirty_ = true;  // its group may change
-        if (c->shapeDirty_) rebuildCollider(*c);
-        if (c->body_ && !c->primary_ && !c->body_->isKinematic_) ++followers;
+    for (std::size_t i = 0; i < dirtyColliders.size(); ++i)
+        if (Collider* c = colliderAt(dirtyColliders[i]); c && c->shapeDirty_ && c->primary_ && c->body_)
+            takeDownBody(*c->body_);  // marks the body dirty
+    // The colliders of a changed body are built again too (their group may
+    // change). With attachments current, all of them lie at or below its object.
+    std::vector<const Transform*> below;
+    for (std::size_t i = 0; i < dirtyBodies.size(); ++i) {
+        RigidBody* b = bodyAt(dirtyBodies[i]);
+        if (!b || !b->dirty_) continue;
+        takeDownBody(*b);
+        below.assign(1, &b->transform());
+        while (!below.empty()) {
+            const Transform* t = below.back();
+            below.pop_back();
+            if (auto it = collidersOn.find(&t->gameObject()); it != collidersOn.end())
+                for (Collider* c : it->second)
+                    if (c->body_ == b && !c->shapeDirty_) dirty(*c);
+            below.insert(below.end(), t->children().begin(), t->children().end());
+        }
     }
-    for (RigidBody* b : bodies)
-        if (b && b->dirty_) buildBody(*b);
+    for (std::size_t i = 0; i < dirtyColliders.size(); ++i)
+        if (Collider* c = colliderAt(dirtyColliders[i]); c && c->shapeDirty_) rebuildCollider(*c);
+    for (std::size_t i = 0; i < dirtyBodies.size(); ++i)
+        if (RigidBody* b = bodyAt(dirtyBodies[i]); b && b->dirty_) buildBody(*b);
+    dirtyColliders.clear();
+    dirtyBodies.clear();
     buildJoints();
     owner.buildPending_ = false;
 }
@@ -978,16 +1019,14 @@ void PhysicsWorld::Impl::syncColliderPose(Collider& c, Sync when) {
     if (m == c.syncedPose_) return;
     const glm::vec3 scale = t.lossyScale();
     if (scale != c.syncedScale_) {
-        c.shapeDirty_ = true;
-        owner.markBuildPending();
+        dirty(c);
         return;
     }
     if (when != Sync::AfterStep && !c.body_ && !c.moving_) {
         // A static collider that moves is a moving one from now on (its broadphase
         // group changes, so it is built again).
         c.moving_ = true;
-        c.shapeDirty_ = true;
-        owner.markBuildPending();
+        dirty(c);
         return;
     }
     c.syncedPose_ = m;
@@ -1009,8 +1048,7 @@ void PhysicsWorld::Impl::syncPosesFromTransforms(Sync when) {
         const glm::vec3 p = t.position();
         const glm::quat q = t.rotation();
         if (b->shapeCollider_ && t.lossyScale() != b->shapeCollider_->syncedScale_) {
-            b->shapeCollider_->shapeDirty_ = true;
-            owner.markBuildPending();
+            dirty(*b->shapeCollider_);
         }
         if (p != b->writtenPosition_ || q != b->writtenRotation_) {
             // Kinematic: the transform leads. Dynamic: code moved it, a teleport
@@ -1086,8 +1124,7 @@ void PhysicsWorld::Impl::writeBackDynamicBodies() {
     if (moved.empty() || followers == 0) return;
     // Colliders on children of dynamic bodies follow the transforms just written.
     for (std::size_t slot = 0; slot < ownObject.size(); ++slot)
-        if (Collider* c = ownObject[slot] ? colliders[slot] : nullptr; c && c->body_ && !c->body_->builtKinematic_)
-            syncColliderPose(*c, Sync::AfterStep);
+        if (ownObject[slot] == kFollower) syncColliderPose(*colliders[slot], Sync::AfterStep);
 }
 
 // ---------------------------------------------------------------- gathering

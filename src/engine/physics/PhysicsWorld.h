@@ -123,6 +123,10 @@ private:
     [[nodiscard]] bool attachmentsCurrent() const { return !attachmentsDirty_; }
     // Something must be built or rebuilt before the next step or query.
     void markBuildPending() { buildPending_ = true; }
+    // A registered collider's shape, or a registered body's settings, changed:
+    // it is built again before the next step or query.
+    void markDirty(Collider& c);
+    void markDirty(RigidBody& b);
 
     Scene& scene_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -31,6 +31,13 @@ void RigidBody::OnDisable() {
     if (world_) world_->removeBody(*this);
 }
 
+void RigidBody::markDirty() {
+    if (world_)
+        world_->markDirty(*this);
+    else
+        dirty_ = true;
+}
+
 void RigidBody::setMass(float kg) {
     if (!std::isfinite(kg) || kg <= 0.0f) {
         log::error("rigid body on '{}': mass must be above zero (got {})", gameObject().name(), kg);
@@ -38,22 +45,19 @@ void RigidBody::setMass(float kg) {
     }
     if (kg == mass_) return;
     mass_ = kg;
-    dirty_ = true;
-    if (world_) world_->markBuildPending();
+    markDirty();
 }
 
 void RigidBody::setUseGravity(bool on) {
     if (on == useGravity_) return;
     useGravity_ = on;
-    dirty_ = true;
-    if (world_) world_->markBuildPending();
+    markDirty();
 }
 
 void RigidBody::setKinematic(bool on) {
     if (on == isKinematic_) return;
     isKinematic_ = on;
-    dirty_ = true;
-    if (world_) world_->markBuildPending();
+    markDirty();
 }
 
 void RigidBody::setDrag(float d) {
@@ -62,8 +66,7 @@ void RigidBody::setDrag(float d) {
         return;
     }
     drag_ = d;
-    dirty_ = true;
-    if (world_) world_->markBuildPending();
+    markDirty();
 }
 
 void RigidBody::setAngularDrag(float d) {
@@ -72,8 +75,7 @@ void RigidBody::setAngularDrag(float d) {
         return;
     }
     angularDrag_ = d;
-    dirty_ = true;
-    if (world_) world_->markBuildPending();
+    markDirty();
 }
 
 glm::vec3 RigidBody::velocity() const { return btBody_ ? gl(btBody_->getLinearVelocity()) : pendingVelocity_; }

@@ -60,6 +60,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend class Joint;
+    void markDirty();  // settings changed: built again before the next step
 
     float mass_ = 1.0f;
     bool useGravity_ = true;

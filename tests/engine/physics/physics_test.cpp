@@ -375,22 +375,34 @@ TEST_F(PhysicsTest, CollidersFollowTheirParentChainAndScale) {
 TEST_F(PhysicsTest, AColliderOnAFallingBodysChildFallsWithIt) {
     // A falling crate carries a small sensor on a child; the sensor meets a zone
     // below, and right after a step queries find it where the crate now is (it
-    // falls about a fifth of a unit a step by then, four times its radius).
-    auto& crate = box("Crate", {0, 20, 0}, {1, 1, 1});
-    crate.addComponent<RigidBody>();
-    auto& sensor = sphere("Sensor", {0, 0, 0}, 0.05f, true);
-    sensor.transform().setParent(&crate.transform());
-    sensor.transform().setLocalPosition({2, 0, 0});
-    listen(sensor);
-    box("Zone", {2, 12, 0}, {1, 1, 1}, true);
-    engine.runFrames(85);
-    const glm::vec3 at = sensor.transform().position();
-    ASSERT_LT(at.y, 11.0f) << "the crate did not fall past the zone";
-    EXPECT_EQ(count(log, "Sensor enter:Zone"), 1);
-    const auto found = physics.overlapSphere(at, 0.01f);
-    EXPECT_NE(std::find_if(found.begin(), found.end(), [](Collider* c) { return c->gameObject().name() == "Sensor"; }),
-              found.end())
-        << "the sensor is not where its crate took it";
+    // falls about a fifth of a unit a step by then, four times its radius). The
+    // crate falls from the start, or is let go after hanging as a kinematic body.
+    for (const bool heldFirst : {false, true}) {
+        SCOPED_TRACE(heldFirst ? "let go" : "falling from the start");
+        log.clear();
+        auto& crate = box("Crate", {0, 20, 0}, {1, 1, 1});
+        auto& body = crate.addComponent<RigidBody>();
+        body.setKinematic(heldFirst);
+        auto& sensor = sphere("Sensor", {0, 0, 0}, 0.05f, true);
+        sensor.transform().setParent(&crate.transform());
+        sensor.transform().setLocalPosition({2, 0, 0});
+        listen(sensor);
+        auto& zone = box("Zone", {2, 12, 0}, {1, 1, 1}, true);
+        if (heldFirst) {
+            engine.runFrames(10);
+            body.setKinematic(false);
+        }
+        engine.runFrames(85);
+        const glm::vec3 at = sensor.transform().position();
+        ASSERT_LT(at.y, 11.0f) << "the crate did not fall past the zone";
+        EXPECT_EQ(count(log, "Sensor enter:Zone"), 1);
+        const auto found = physics.overlapSphere(at, 0.01f);
+        EXPECT_NE(std::find_if(found.begin(), found.end(), [](Collider* c) { return c->gameObject().name() == "Sensor"; }),
+                  found.end())
+            << "the sensor is not where its crate took it";
+        for (GameObject* go : {&crate, &zone}) scene.destroy(*go);
+        engine.frame(kDt);
+    }
 }
 
 TEST_F(PhysicsTest, FastSmallSphereSweptThroughAThinBoxIsCaughtAtItsSurface) {
