@@ -261,6 +261,19 @@ struct PhysicsWorld::Impl {
     static constexpr std::size_t kMaxSubtrees = 1024;
     std::vector<Ref<GameObject>> subtreesToCheck;
     bool checkAll = false;
+    // Calls f(collider) for each collider registered at or below `top`.
+    template <class F>
+    void forEachColliderBelow(const GameObject& top, F&& f) {
+        walkStack.assign(1, &top.transform());
+        while (!walkStack.empty()) {
+            const Transform* t = walkStack.back();
+            walkStack.pop_back();
+            if (auto it = collidersOn.find(&t->gameObject()); it != collidersOn.end())
+                for (Collider* c : it->second) f(*c);
+            walkStack.insert(walkStack.end(), t->children().begin(), t->children().end());
+        }
+    }
+    std::vector<const Transform*> walkStack;  // kept for its storage
     void checkBelow(GameObject& go) {
         if (subtreesToCheck.size() < kMaxSubtrees)
             subtreesToCheck.emplace_back(go);
@@ -676,14 +689,24 @@ void PhysicsWorld::removeBody(RigidBody& b) {
     impl_->takeDownBody(b);
     if (b.shapeCollider_) b.shapeCollider_->primary_ = false;
     b.shapeCollider_ = nullptr;
-    for (Collider* c : impl_->colliders)
-        if (c && c->body_ == &b) {
-            c->body_ = nullptr;
-            c->primary_ = false;
-            impl_->dirty(*c);
-            c->attachmentKnown_ = false;  // perhaps a body further up's now
-            impl_->collidersChangedOn.push_back(&c->gameObject());
-        }
+    auto release = [&](Collider& c) {
+        if (c.body_ != &b) return;
+        c.body_ = nullptr;
+        c.primary_ = false;
+        impl_->dirty(c);
+        c.attachmentKnown_ = false;  // perhaps a body further up's now
+        impl_->collidersChangedOn.push_back(&c.gameObject());
+    };
+    if (impl_->checkAll) {
+        for (Collider* c : impl_->colliders)
+            if (c) release(*c);
+    } else {
+        // The body's colliders lie below it as of the last refresh; those that
+        // have left since hang below an object waiting to be checked.
+        impl_->forEachColliderBelow(b.gameObject(), release);
+        for (const Ref<GameObject>& top : impl_->subtreesToCheck)
+            if (GameObject* go = top.get()) impl_->forEachColliderBelow(*go, release);
+    }
     Impl::releaseSlot(impl_->bodies, impl_->freeBodies, b);
     Impl::forget(impl_->bodiesOn, b);
     --impl_->bodyCount;
@@ -792,19 +815,8 @@ void PhysicsWorld::Impl::refreshAttachments() {
             if (auto it = collidersOn.find(go); it != collidersOn.end())
                 for (Collider* c : it->second)
                     if (!c->attachmentKnown_) attach(*c);
-        std::vector<const Transform*> below;
-        for (const Ref<GameObject>& top : subtreesToCheck) {
-            const GameObject* go = top.get();
-            if (!go) continue;
-            below.assign(1, &go->transform());
-            while (!below.empty()) {
-                const Transform* t = below.back();
-                below.pop_back();
-                if (auto it = collidersOn.find(&t->gameObject()); it != collidersOn.end())
-                    for (Collider* c : it->second) attach(*c);
-                below.insert(below.end(), t->children().begin(), t->children().end());
-            }
-        }
+        for (const Ref<GameObject>& top : subtreesToCheck)
+            if (const GameObject* go = top.get()) forEachColliderBelow(*go, attach);
     }
     collidersChangedOn.clear();
     subtreesToCheck.clear();
@@ -979,20 +991,13 @@ void PhysicsWorld::Impl::build() {
             takeDownBody(*c->body_);  // marks the body dirty
     // The colliders of a changed body are built again too (their group may
     // change). With attachments current, all of them lie at or below its object.
-    std::vector<const Transform*> below;
     for (std::size_t i = 0; i < dirtyBodies.size(); ++i) {
         RigidBody* b = bodyAt(dirtyBodies[i]);
         if (!b || !b->dirty_) continue;
         takeDownBody(*b);
-        below.assign(1, &b->transform());
-        while (!below.empty()) {
-            const Transform* t = below.back();
-            below.pop_back();
-            if (auto it = collidersOn.find(&t->gameObject()); it != collidersOn.end())
-                for (Collider* c : it->second)
-                    if (c->body_ == b && !c->shapeDirty_) dirty(*c);
-            below.insert(below.end(), t->children().begin(), t->children().end());
-        }
+        forEachColliderBelow(b->gameObject(), [&](Collider& c) {
+            if (c.body_ == b && !c.shapeDirty_) dirty(c);
+        });
     }
     for (std::size_t i = 0; i < dirtyColliders.size(); ++i)
         if (Collider* c = colliderAt(dirtyColliders[i]); c && c->shapeDirty_) rebuildCollider(*c);
