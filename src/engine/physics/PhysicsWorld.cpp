@@ -697,16 +697,10 @@ void PhysicsWorld::removeBody(RigidBody& b) {
         c.attachmentKnown_ = false;  // perhaps a body further up's now
         impl_->collidersChangedOn.push_back(&c.gameObject());
     };
-    if (impl_->checkAll) {
-        for (Collider* c : impl_->colliders)
-            if (c) release(*c);
-    } else {
-        // The body's colliders lie below it as of the last refresh; those that
-        // have left since hang below an object waiting to be checked.
-        impl_->forEachColliderBelow(b.gameObject(), release);
-        for (const Ref<GameObject>& top : impl_->subtreesToCheck)
-            if (GameObject* go = top.get()) impl_->forEachColliderBelow(*go, release);
-    }
+    // Its colliders lie below it. One that left since the last refresh hangs
+    // below an object waiting to be checked, and is attached again from there
+    // before anything reads its body.
+    impl_->forEachColliderBelow(b.gameObject(), release);
     Impl::releaseSlot(impl_->bodies, impl_->freeBodies, b);
     Impl::forget(impl_->bodiesOn, b);
     --impl_->bodyCount;

@@ -275,6 +275,14 @@ TEST_F(PhysicsTest, ABodyComingOrGoingTakesOrGivesBackTheCollidersBelowIt) {
     armBody.setEnabled(true);
     engine.runFrames(1);
     EXPECT_EQ(handCollider.attachedRigidbody(), &armBody);
+
+    // Taken from under a body that is destroyed before the world looks again:
+    // the collider must not keep the body that is gone.
+    hand.transform().setParent(nullptr);
+    scene.destroy(arm);
+    engine.runFrames(2);
+    EXPECT_EQ(handCollider.attachedRigidbody(), nullptr);
+    EXPECT_TRUE(physics.overlapSphere(hand.transform().position(), 0.05f).size() == 1) << "the hand is still there";
 }
 
 TEST_F(PhysicsTest, SphereOverlapCountsATouchAtTheSurface) {
