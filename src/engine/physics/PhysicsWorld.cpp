@@ -211,10 +211,13 @@ private:
         const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
         lo -= threshold;
         hi += threshold;
-        proxy->m_aabbMin = lo;
-        proxy->m_aabbMax = hi;
         const btDbvtAabbMm& room = proxy->leaf->volume;
-        if (boxHolds(gl(room.Mins()), gl(room.Maxs()), gl(lo), gl(hi))) return;
+        if (boxHolds(gl(room.Mins()), gl(room.Maxs()), gl(lo), gl(hi))) {
+            // Inside its room: the tree stays as it is, but the broadphase is told,
+            // or it takes the body for one at rest and moves it between its trees.
+            m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+            return;
+        }
         const btVector3 ahead = body.getLinearVelocity() * lookAhead;
         btVector3 roomLo = lo, roomHi = hi;
         roomLo.setMin(lo + ahead);
@@ -1118,7 +1121,8 @@ void PhysicsWorld::Impl::writeBackDynamicBodies() {
         b->writtenPosition_ = t.position();
         b->writtenRotation_ = t.rotation();
         refreshPrimaryShape(*b, p, q);
-        world.updateSingleAabb(b->btBody_.get());
+        // A body the world moves itself was bounded during the step where it now stands.
+        if (!b->coasting_) world.updateSingleAabb(b->btBody_.get());
     }
     if (moved.empty() || followers == 0) return;
     // Colliders on children of dynamic bodies follow the transforms just written.

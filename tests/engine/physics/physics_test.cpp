@@ -504,6 +504,9 @@ TEST_F(PhysicsTest, ATriggerBodyFliesAsASolidOneDoesInOpenAir) {
             EXPECT_LT(glm::length(bodies[1]->velocity() - bodies[0]->velocity()), 1e-3f) << "frame " << frame;
             EXPECT_LT(glm::length(bodies[1]->angularVelocity() - bodies[0]->angularVelocity()), 1e-3f)
                 << "frame " << frame;
+            const auto found = physics.overlapSphere(t.position(), 0.01f);
+            EXPECT_NE(std::find(found.begin(), found.end(), t.gameObject().getComponent<Collider>()), found.end())
+                << "queries do not find the trigger where it flew, frame " << frame;
         };
         for (int i = 0; i < 90; ++i) {
             engine.frame(kDt);
