@@ -6,7 +6,6 @@
 // then y (yaw last), and read back in [0, 360).
 #include "engine/core/Component.h"
 
-#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
