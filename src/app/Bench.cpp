@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BattleBench.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/render/Offscreen.h"
+#include "engine/runtime/Offscreen.h"
 #include "engine/render/TestScenes.h"
 #include "engine/render/gles3/GlesRenderer.h"
 

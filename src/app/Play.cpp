@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/App.h"
+#include "engine/runtime/App.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RendererSelect.h"

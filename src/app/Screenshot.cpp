@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "engine/render/Offscreen.h"
+#include "engine/runtime/Offscreen.h"
 
 namespace app {
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
-#include "engine/sequence/Sequence.h"
+#include "engine/core/Sequence.h"
 
 namespace eng {
 

@@ -15,7 +15,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/sequence/Sequence.h"
+#include "engine/core/Sequence.h"
 
 namespace eng {
 

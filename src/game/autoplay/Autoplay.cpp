@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -21,7 +21,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/render/Offscreen.h"
+#include "engine/runtime/Offscreen.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/ArrowGame.h"

@@ -17,7 +17,7 @@
 // the buttons slide in with it.
 #include <vector>
 
-#include "engine/sequence/Sequence.h"
+#include "engine/core/Sequence.h"
 #include "game/design/DesignRecords.h"
 
 namespace game {

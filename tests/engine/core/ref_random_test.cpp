@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Random.h"
 
 using namespace eng;

@@ -2,7 +2,7 @@
 // heard through the loopback device.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/content/StartScenes.h"

@@ -1,11 +1,11 @@
-#include "engine/render/Offscreen.h"
+#include "engine/runtime/Offscreen.h"
 
 #include <cstdlib>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"

@@ -1,9 +1,9 @@
-#include "engine/platform/App.h"
+#include "engine/runtime/App.h"
 
 #include <SDL.h>
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/SdlInput.h"

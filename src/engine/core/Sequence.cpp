@@ -1,4 +1,4 @@
-#include "engine/sequence/Sequence.h"
+#include "engine/core/Sequence.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "engine/platform/ScriptRunner.h"
+#include "engine/runtime/ScriptRunner.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"

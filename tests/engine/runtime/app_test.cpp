@@ -6,9 +6,9 @@
 
 #include <thread>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/platform/App.h"
+#include "engine/runtime/App.h"
 #include "engine/render/Renderer.h"
 #include "engine/input/Input.h"
 #include "support/AudioTestKit.h"
