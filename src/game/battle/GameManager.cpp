@@ -13,6 +13,7 @@
 #include "game/battle/PlayerManager.h"
 #include "game/battle/TrapGame.h"
 #include "game/menu/MenuManager.h"
+#include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
 
 namespace game {
@@ -35,9 +36,13 @@ void GameManager::Awake() {
     eng::Time::timeScale = 1.0f;
     if (!Instance) Instance = this;
     playerData = PlayerConfig::GetPlayerData();
+    publishLivePlayer(this, [self = eng::Ref<GameManager>(this)]() -> PlayerData* {
+        return self ? &self->playerData : nullptr;
+    });
 }
 
 void GameManager::OnDestroy() {
+    withdrawLivePlayer(this);
     if (Instance.get() == this) Instance.reset();
 }
 

@@ -2,8 +2,8 @@
 // The player's sound switch, as the scene's director holds the profile.
 namespace game {
 
-// True when the profile read by the battle director (or, in the "Challenge"
-// scene, the challenge director) has sound on; false with neither.
+// True when the live player record (see LivePlayer.h) has sound on; false
+// when no scene has published one.
 [[nodiscard]] bool playerSoundOn();
 
 }  // namespace game
