@@ -25,7 +25,7 @@ detail::SequenceRun& currentRun() {
     return *gCurrentRun;
 }
 
-void suspendOn(std::coroutine_handle<> h, detail::SequenceRun::WaitKind kind, double until) {
+void suspendOn(coroutine_handle<> h, detail::SequenceRun::WaitKind kind, double until) {
     auto& run = currentRun();
     run.current = h;
     run.wait = kind;
@@ -35,25 +35,25 @@ void suspendOn(std::coroutine_handle<> h, detail::SequenceRun::WaitKind kind, do
 }
 }  // namespace
 
-void WaitSeconds::await_suspend(std::coroutine_handle<> h) const {
+void WaitSeconds::await_suspend(coroutine_handle<> h) const {
     suspendOn(h, detail::SequenceRun::WaitKind::Seconds, Time::time + seconds);
 }
 
-void WaitSecondsUnscaled::await_suspend(std::coroutine_handle<> h) const {
+void WaitSecondsUnscaled::await_suspend(coroutine_handle<> h) const {
     suspendOn(h, detail::SequenceRun::WaitKind::Unscaled, Time::unscaledTime + seconds);
 }
 
-void NextFrame::await_suspend(std::coroutine_handle<> h) const {
+void NextFrame::await_suspend(coroutine_handle<> h) const {
     suspendOn(h, detail::SequenceRun::WaitKind::Frame, 0.0);
 }
 
-void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
+void WaitUntil::await_suspend(coroutine_handle<> h) const {
     suspendOn(h, detail::SequenceRun::WaitKind::Until, 0.0);
     currentRun().pred = pred;
 }
 
-std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
+    coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
     if (p.parent) {
         // Back to the awaiting sequence; the child's frame is freed by the
@@ -62,7 +62,7 @@ std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
         return p.parent;
     }
     if (p.run) p.run->done = true;
-    return std::noop_coroutine();
+    return noop_coroutine();
 }
 
 void Sequence::promise_type::unhandled_exception() noexcept {
@@ -88,7 +88,7 @@ Sequence::~Sequence() {
     if (h_) h_.destroy();
 }
 
-std::coroutine_handle<> Sequence::ChildAwaiter::await_suspend(Handle parent) {
+coroutine_handle<> Sequence::ChildAwaiter::await_suspend(Handle parent) {
     child.promise().parent = parent;
     child.promise().run = parent.promise().run;
     if (child.promise().run) child.promise().run->current = child;

@@ -11,13 +11,13 @@
 // whose StartSequence started it and ends when that owner is destroyed or its
 // object is deactivated. Awaiting another Sequence runs it to its end first.
 // Waits are in game time: at time scale 0 a WaitSeconds never ends.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -33,7 +33,7 @@ struct SequenceRun;
 struct WaitSeconds {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 
@@ -41,14 +41,14 @@ struct WaitSeconds {
 struct WaitSecondsUnscaled {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 
 // Resumes in the next frame's resume phase.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 
@@ -56,7 +56,7 @@ struct NextFrame {
 struct WaitUntil {
     std::function<bool()> pred;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 
@@ -64,22 +64,22 @@ class Sequence {
 public:
     struct promise_type {
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() const noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            coroutine_handle<> await_suspend(coroutine_handle<promise_type> h) noexcept;
             void await_resume() const noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
 
-        std::coroutine_handle<promise_type> parent;  // the sequence awaiting this one
+        coroutine_handle<promise_type> parent;  // the sequence awaiting this one
         detail::SequenceRun* run = nullptr;          // the scheduler entry running it
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coroutine_handle<promise_type>;
 
     Sequence() = default;
     Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
@@ -92,7 +92,7 @@ public:
     struct ChildAwaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent);
+        coroutine_handle<> await_suspend(Handle parent);
         void await_resume() const noexcept {}
     };
     ChildAwaiter operator co_await() && { return ChildAwaiter{h_}; }
@@ -115,7 +115,7 @@ struct SequenceRun {
     SequenceId id = 0;
     ObjectId owner;  // the behaviour that started it
     Sequence::Handle root;
-    std::coroutine_handle<> current;  // the innermost frame, suspended at a wait
+    coroutine_handle<> current;  // the innermost frame, suspended at a wait
     WaitKind wait = WaitKind::Start;
     double until = 0.0;
     std::int64_t frame = 0;  // frame in which the current wait began

@@ -1,7 +1,8 @@
 #include "engine/runtime/ScriptRunner.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -101,10 +102,15 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::str
     return true;
 }
 
+// A plain decimal number (no leading '+', no hex, no blanks), finite and in range.
+// strtof, not from_chars: the web build's standard library has no floating-point
+// from_chars. The process keeps the "C" locale, so the decimal point is '.'.
 bool parseNumber(const std::string& word, float& value) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+    if (word.empty() || word[0] == '+' || word.find_first_not_of("0123456789.+-eE") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(word.c_str(), &end);
+    return errno == 0 && end == word.c_str() + word.size() && std::isfinite(value);
 }
 
 glm::vec2 toInput(float x, float y) { return {x, static_cast<float>(Screen::height) - y}; }

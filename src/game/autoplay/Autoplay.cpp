@@ -184,7 +184,8 @@ bool AutoplayBot::dropTrap() {
         }
     }
     if (!ready) return false;
-    const bool walking = std::ranges::any_of(scene().roots(), [](eng::GameObject* root) {
+    const std::vector<eng::GameObject*> roots = scene().roots();
+    const bool walking = std::any_of(roots.begin(), roots.end(), [](eng::GameObject* root) {
         const auto* enemy = root->getComponent<EnemyManager>();
         return enemy && alive(*root) && !enemy->freeze && !enemy->IsReachToTower && enemy->currentSpeed() > 0.0f;
     });
@@ -202,7 +203,8 @@ bool AutoplayBot::pickArrow(eng::GameObject& target) {
     };
     glm::vec3 at = target.transform().position();
     at.y = 0.0f;
-    const auto crowd = std::ranges::count_if(scene().roots(), [&](eng::GameObject* root) {
+    const std::vector<eng::GameObject*> roots = scene().roots();
+    const auto crowd = std::count_if(roots.begin(), roots.end(), [&](eng::GameObject* root) {
         glm::vec3 offset = root->transform().position() - at;
         offset.y = 0.0f;
         return alive(*root) && glm::dot(offset, offset) <= kCrowdRadius * kCrowdRadius;

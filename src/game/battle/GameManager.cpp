@@ -75,7 +75,7 @@ void GameManager::PlaceTrap(int trap) {
     if (trap != 1 && trap != 2) return;
     // One trap per path: laying a second one would hide the first, which could
     // then never be taken back into the inventory.
-    if (std::ranges::find(TrapPlaceNo, CurrentSP) != TrapPlaceNo.end()) return;
+    if (std::find(TrapPlaceNo.begin(), TrapPlaceNo.end(), CurrentSP) != TrapPlaceNo.end()) return;
     TrapGame* widget = ui().trapGames[trap].get();
     // With none of that kind left the widget opens the trap shop and nothing is laid.
     if (!widget || !widget->SelectTrap(true)) return;
@@ -86,7 +86,7 @@ void GameManager::PlaceTrap(int trap) {
 }
 
 void GameManager::RemoveTrap() {
-    if (auto it = std::ranges::find(TrapPlaceNo, CurrentSP); it != TrapPlaceNo.end()) TrapPlaceNo.erase(it);
+    if (auto it = std::find(TrapPlaceNo.begin(), TrapPlaceNo.end(), CurrentSP); it != TrapPlaceNo.end()) TrapPlaceNo.erase(it);
     if (TrapRock[CurrentSP] && TrapRock[CurrentSP]->activeInHierarchy()) {
         TrapRock[CurrentSP]->setActive(false);
         if (auto* w = ui().trapGames[1].get()) w->SelectTrap(false);
@@ -102,7 +102,7 @@ void GameManager::RemoveTrap() {
 void GameManager::NextTrapPath() {
     setActive(TrapParticle[CurrentSP], false);
     CurrentSP = otherPath();
-    if (std::ranges::find(TrapPlaceNo, CurrentSP) != TrapPlaceNo.end()) {
+    if (std::find(TrapPlaceNo.begin(), TrapPlaceNo.end(), CurrentSP) != TrapPlaceNo.end()) {
         setActive(ui().RemoveTrapBtn, true);
     } else {
         setActive(ui().RemoveTrapBtn, false);
