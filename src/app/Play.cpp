@@ -4,6 +4,10 @@
 
 #include <iostream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/audio/AudioDevice.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -15,6 +19,42 @@
 
 namespace app {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// In a browser the page owns the loop: each animation frame runs one turn of
+// the App. Nothing returns to main, so what the loop uses lives on the heap for
+// as long as the page does.
+struct PageGame {
+    std::unique_ptr<eng::Window> window;
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<eng::Renderer> renderer;
+    std::unique_ptr<eng::App> loop;
+};
+
+void pageTurn(void* arg) {
+    if (!static_cast<PageGame*>(arg)->loop->tick(emscripten_get_now() / 1000.0)) emscripten_cancel_main_loop();
+}
+
+// Starts the game in the page's loop; returns only when the start scene is missing.
+int playInPage(const Options& o, std::unique_ptr<eng::Window> window) {
+    auto* page = new PageGame{.window = std::move(window)};
+    page->engine = std::make_unique<eng::Engine>(eng::EngineConfig{.seed = o.seed});
+    page->renderer = eng::createRenderer(page->window.get());
+    const std::string start = o.scene.empty() ? eng::SceneManager::startScene() : o.scene;
+    if (!eng::SceneManager::loadNow(start)) {
+        std::cerr << "bowhold: there is no scene named '" << start << "'\n";
+        return 2;
+    }
+    // Every committed write reaches the browser's storage as it is made (the
+    // page's file system flushes on each sync), and the page flushes again when hidden.
+    page->loop = std::make_unique<eng::App>(*page->engine, page->window.get(), *page->renderer,
+                                            eng::AppHooks{.save = nullptr, .back = game::handleBack});
+    emscripten_set_main_loop_arg(&pageTurn, page, 0, 1);  // does not return
+    return 0;
+}
+}  // namespace
+#endif
+
 int playInWindow(const Options& o, const std::function<int(const std::string& why)>& withoutDisplay) {
     auto window = eng::Window::create({.width = o.width, .height = o.height});
     if (!window) return withoutDisplay(std::string("the window did not open: ") + SDL_GetError());
@@ -22,6 +62,9 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
     if (auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir)))
         (void)eng::PreferenceStore::setCurrent(std::move(store));
     eng::AudioDevice::open({.mode = eng::AudioMode::Output});
+#ifdef __EMSCRIPTEN__
+    return playInPage(o, std::move(window));
+#endif
     int code = 0;
     {
         eng::Engine engine({.seed = o.seed});
