@@ -41,7 +41,8 @@
   // Browsers keep sound off until the player touches the page; the page calls
   // this from its first touch (and later ones: a resumed context is left alone).
   Module['resumeAudio'] = function () {
-    if (typeof AL === 'undefined' || !AL.contexts) return;
+    // A game paused (in the background) keeps its sound off until it resumes.
+    if (typeof AL === 'undefined' || !AL.contexts || AL.paused) return;
     for (var id in AL.contexts) {
       var context = AL.contexts[id];
       if (context && context.audioCtx && context.audioCtx.state === 'suspended') context.audioCtx.resume();

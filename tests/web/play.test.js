@@ -8,7 +8,9 @@
 // and plays as a player would, by touch: the start-up scene to a battle by a
 // tap, a drag that draws the bow, a release that fires (the HUD's arrow count
 // changes), a tap on pause (which saves the profile), then a reload of the page
-// that finds the saved profile (the battle opens with the spent arrow gone).
+// that finds the saved profile (the battle opens with the spent arrow gone),
+// a turn to another screen size, and a trip to the background (sound paused,
+// profile written out).
 // Each step's screenshot is kept in $BOWHOLD_WEB_ARTEFACTS (default
 // build/web-test/) and its pixels are checked. It prints one line of figures:
 // page load to first frame, frames per second in a battle, the flush delay.
@@ -170,6 +172,29 @@ async function main() {
     const again = await shot('7-reloaded-battle');
     const toFired = png.difference(fired, again, arrowCount), toBefore = png.difference(before, again, arrowCount);
     assert.ok(toFired < toBefore, `after the reload the HUD shows the count after the shot (${toFired} vs ${toBefore})`);
+
+    // 7. The phone turns to another landscape size: the canvas and the game follow.
+    const wide = { ...phone, width: 915, height: 412 };
+    await page.setViewport(wide);
+    await sleep(1000);
+    const canvas = await page.$eval('#canvas', (e) => [e.width, e.height]);
+    assert.deepStrictEqual(canvas, [wide.width, wide.height], 'the canvas takes the new size');
+    const turned = await shot('8-turned');
+    assert.deepStrictEqual([turned.width, turned.height], [wide.width, wide.height]);
+    assert.ok(png.colours(turned).distinct > 200, 'the battle is drawn at the new size');
+
+    // 8. Hidden (another tab in front), the game pauses its sound and the page writes the profile out.
+    const requested = await page.evaluate('Module.storeState.requested');
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction('document.hidden', { timeout: 5000 });
+    await sleep(300);
+    assert.ok(await page.evaluate('AL.paused === true'), 'a hidden game pauses its sound');
+    assert.ok((await page.evaluate('Module.storeState.requested')) > requested, 'a hidden page writes the profile out');
+    await page.bringToFront();
+    await page.waitForFunction('!document.hidden && AL.paused === false', { timeout: 5000 });
+    await other.close();
+
     assert.ok(!log.some((l) => /page error|Aborted|exception/i.test(l)), `no errors on the page:\n${log.join('\n')}`);
 
     const sizes = Object.fromEntries(['bowhold.wasm', 'bowhold.data', 'bowhold.js']
