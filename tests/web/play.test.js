@@ -12,7 +12,7 @@
 // a turn to another screen size, and a trip to the background (sound paused,
 // profile written out).
 // Each step's screenshot is kept in $BOWHOLD_WEB_ARTEFACTS (default
-// build/web-test/) and its pixels are checked. It prints one line of figures:
+// build/web-test/) with the page's console, and the pixels are checked. It prints one line of figures:
 // page load to first frame, frames per second in a battle, the flush delay.
 // Chromium is found as $BOWHOLD_CHROMIUM, else chromium on PATH.
 'use strict';
@@ -93,7 +93,6 @@ async function main() {
         if (log.slice(since).some((l) => pattern.test(l))) return;
       throw new Error(`the game never logged ${pattern}; its log:\n${log.join('\n')}`);
     };
-    const frames = () => page.evaluate('timing.frames');
     const tap = async (p) => {
       await page.touchscreen.tap(p.x, p.y);
       await sleep(150);
@@ -126,9 +125,11 @@ async function main() {
     const battle = await shot('2-battle');
     const c = png.colours(battle);
     assert.ok(c.distinct > 200 && c.commonest < 0.6, `the battle is drawn (${c.distinct} colours, commonest ${c.commonest})`);
-    const f0 = await frames();
+    const [f0, t0] = await page.evaluate('[timing.frames, timing.turnMs]');
     await sleep(4000);
-    figures.battleFps = Math.round(((await frames()) - f0) / 4 * 10) / 10;
+    const [f1, t1] = await page.evaluate('[timing.frames, timing.turnMs]');
+    figures.battleFps = Math.round((f1 - f0) / 4 * 10) / 10;
+    figures.turnMs = Math.round((t1 - t0) / Math.max(1, f1 - f0) * 10) / 10;  // the game's own share of a frame
     figures.audio = await page.evaluate(
       'typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx.state : "none"');
 
@@ -168,6 +169,11 @@ async function main() {
     const second = await load();
     assert.ok(!log.slice(second.since).some((l) => /^\[info\] \{"ExperienceLevel"/.test(l)),
       'the reload opens the saved profile, not a fresh one');
+    // What the reloaded page read back from IndexedDB holds the record with the shot arrow spent.
+    const stored = await page.evaluate(() => ['prefs.db', 'prefs.db-wal'].map((f) => {
+      try { return new TextDecoder('latin1').decode(FS.readFile('/libsdl/Bowhold/Bowhold/' + f)); } catch { return ''; }
+    }).join(''));
+    assert.ok(stored.includes('"Arrows":[39,'), 'the stored profile holds 39 normal arrows');
     await toBattle();
     const again = await shot('7-reloaded-battle');
     const toFired = png.difference(fired, again, arrowCount), toBefore = png.difference(before, again, arrowCount);
@@ -200,10 +206,8 @@ async function main() {
     const sizes = Object.fromEntries(['bowhold.wasm', 'bowhold.data', 'bowhold.js']
       .map((f) => [f, fs.statSync(path.join(buildDir, f)).size]));
     console.log(`web test: passed; ${JSON.stringify({ ...figures, ...sizes })}; screenshots in ${artefacts}`);
-  } catch (e) {
-    fs.writeFileSync(path.join(artefacts, 'console.log'), log.join('\n') + '\n');
-    throw e;
   } finally {
+    fs.writeFileSync(path.join(artefacts, 'console.log'), log.join('\n') + '\n');
     await browser.close();
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
