@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
+#include "game/presentation/AutoDestroy.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/Explosion.h"
@@ -135,6 +136,16 @@ void buildBlood(eng::GameObject& root) {
     s.shapeAngle = 30.0f;
     particles(root, s);
     eng::Destroy(root, 1.5f);
+}
+
+void buildWaterSplash(eng::GameObject& root) {
+    auto s = burst(36, rgb(0xe8f6ff), rgb(0x7cc4ea), 4.0f, 0.35f, 0.9f);
+    s.gravityModifier = 0.9f;
+    s.shape = eng::ParticleShape::Cone;
+    s.shapeAngle = 25.0f;
+    eng::GameObject& spray = child(root, "spray", {}, {-90, 0, 0});
+    particles(spray, s);
+    root.addComponent<AutoDestroy>().DTime = 1.2f;
 }
 
 void buildDeathPuff(eng::GameObject& root) {
@@ -273,6 +284,7 @@ void registerEffectTemplates() {
     TemplateRegistry::add({.name = std::string(fx::IceFractured), .build = buildIce});
     TemplateRegistry::add({.name = std::string(fx::Blood), .build = buildBlood});
     TemplateRegistry::add({.name = std::string(fx::DeathPuff), .build = buildDeathPuff});
+    TemplateRegistry::add({.name = std::string(fx::WaterSplash), .build = buildWaterSplash});
     TemplateRegistry::add({.name = std::string(fx::BomberRemains), .build = buildBomberRemains});
     // The bolt strikes the middle of the field, where the paths fan out.
     TemplateRegistry::add({.name = std::string(fx::LightningStrike), .position = {0, 0, 34}, .build = buildLightning});
