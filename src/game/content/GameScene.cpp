@@ -32,6 +32,7 @@
 #include "game/content/Heroes.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
+#include "game/presentation/PSAnim.h"
 #include "game/presentation/Water.h"
 
 namespace game::content {
@@ -462,6 +463,31 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
     buildBattleScreens(canvasGo, ui, gm);
 }
 
+// Coins that appear before the camera and fly into the coin counter when the
+// results pay the purse.
+void buildCoinFly(eng::GameObject& camera, GameUI& ui) {
+    eng::GameObject& coins = child(camera, "CoinFly", {0, -0.4f, 3.0f});
+    const eng::ParticleSettings s{
+        .emissionRate = 0.0f,  // the results emit them
+        .maxParticles = 64,
+        .startLifetime = {1.3f, 1.5f},
+        .startSpeed = {0.0f, 0.0f},  // spread over the sphere, still until they fly
+        .startSize = {0.12f, 0.16f},
+        .startColorA = rgb(0xffe45c),
+        .startColorB = rgb(0xffc21a),
+        .colorOverLifeEnd = {1, 1, 1, 0.6f},
+        .shape = eng::ParticleShape::Sphere,
+        .shapeRadius = 0.6f,
+        .space = eng::SimulationSpace::World,
+    };
+    coins.addComponent<eng::ParticleSystem>(s);
+    auto& fly = coins.addComponent<PSAnim>();
+    fly.speed = 3.5f;
+    if (ui.tCoins) fly.target = ui.tCoins->gameObject().getComponent<eng::ui::RectTransform>();
+    coins.setActive(false);
+    ui.CoinFly = &coins;
+}
+
 void buildGameScene(eng::Scene& scene) {
     eng::GameObject& sun = scene.createObject("Directional Light");
     // Low and from behind the tower's right shoulder: the enemies coming in are lit
@@ -507,6 +533,7 @@ void buildGameScene(eng::Scene& scene) {
     buildScenery(scene);
     buildCamps(scene);
     buildUi(scene, ui, gm);
+    buildCoinFly(cam, ui);
 }
 
 }  // namespace
