@@ -6,6 +6,6 @@
 namespace game {
 
 // The main camera of the scene `c` lives in; nullptr when it has none.
-[[nodiscard]] inline eng::Camera* mainCameraOf(const eng::Component& /*c*/) { return eng::Camera::main(); }
+[[nodiscard]] inline eng::Camera* mainCameraOf(const eng::Component& c) { return eng::Camera::main(c.scene()); }
 
 }  // namespace game

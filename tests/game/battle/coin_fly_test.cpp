@@ -27,7 +27,7 @@ TEST(CoinFly, ThePaidPurseFliesIntoTheCoinCounter) {
     EXPECT_EQ(ps->particleCount(), 20) << "one coin for every ten paid";
 
     // Every coin ends on the counter, as the camera sees it.
-    const eng::Camera* camera = eng::Camera::main();
+    const eng::Camera* camera = eng::Camera::main(b.scene());
     ASSERT_NE(camera, nullptr);
     const glm::vec2 counter = b.ui().tCoins->gameObject().getComponent<eng::ui::RectTransform>()->screenRect().center();
     const auto farthest = [&] {
