@@ -3,7 +3,9 @@
 // and the event system, and reads of what the screens show.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -14,6 +16,7 @@
 #include "game/battle/RefillArrowInGame.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/Widgets.h"
+#include "game/store/ArrowStore.h"
 
 namespace screenstest {
 
@@ -50,5 +53,33 @@ inline game::RefillArrowInGame& refillDialog(Battle& b) {
 
 // The profile as stored now.
 inline game::PlayerData stored() { return game::PlayerConfig::GetPlayerData(); }
+
+// A battle of five grunts at experience level `level`, started.
+inline void start(Battle& b, int level = 0) {
+    b.singleKindLevel("Enemy_Grunt", 5);
+    b.gm().playerData.ExperienceLevel = level;
+    b.begin();
+}
+
+// The same holding `arrows`.
+inline void start(Battle& b, int level, std::array<int, 6> arrows) {
+    b.singleKindLevel("Enemy_Grunt", 5);
+    b.gm().playerData.ExperienceLevel = level;
+    b.gm().playerData.weapon.Arrows = arrows;
+    b.begin();
+}
+
+// The rows of the weapon screen, in the order of their slots of ArrowStorePos[k-1].
+inline std::vector<game::ArrowStore*> rowsInSlots(Battle& b, std::size_t k) {
+    std::vector<game::ArrowStore*> out;
+    const eng::Transform& layout = *b.ui().ArrowStorePos[k - 1];
+    for (std::size_t j = 0; j < layout.childCount(); ++j)
+        for (eng::Transform* child : layout.child(j).children())
+            if (auto* row = child->gameObject().getComponent<game::ArrowStore>()) out.push_back(row);
+    return out;
+}
+
+// The trap button of trap id `id`.
+inline game::TrapGame& trap(Battle& b, int id) { return *b.ui().trapGames[id]; }
 
 }  // namespace screenstest

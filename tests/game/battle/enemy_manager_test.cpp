@@ -1,51 +1,17 @@
-// Enemies, the bomber, bodies and the distance markers in the real "Game"
-// scene; hits are called directly, as an arrow would call them.
+// The walking enemy in the real "Game" scene; hits are called directly, as an
+// arrow would call them.
+
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "BattleFixture.h"
+#include "EnemyKit.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/battle/BattleTags.h"
-#include "game/battle/EnemySlider.h"
 #include "game/battle/Ragdoll.h"
 
 using namespace battletest;
 using game::EnemyManager;
-
-namespace {
-
-// Stands in for an arrow: the owner of the hit sequences it runs.
-class ArrowStandIn final : public eng::Behaviour {};
-
-// A battle whose first enemy (a grunt unless told) has just been released.
-struct Released {
-    explicit Released(const char* kind = "Enemy_Grunt", int count = 3) {
-        b.singleKindLevel(kind, count);
-        b.begin();
-        b.run(2.05f);
-        EXPECT_EQ(b.alive(), 1);
-    }
-    EnemyManager& enemy() { return *b.enemies().at(0); }
-    Battle b;
-};
-
-// Runs one head, chest or leg hit the way the arrow does.
-void hitPart(Battle& b, EnemyManager& e, char part) {
-    if (part == 'c') {
-        e.hit();
-    } else {
-        // The arrow runs the sequence on itself; an object of the scene stands in.
-        auto& arrow = b.scene().createObject("arrow");
-        arrow.setTag(game::kArrowTag);
-        auto& runner = arrow.addComponent<ArrowStandIn>();
-        runner.StartSequence(part == 'h' ? e.headShot(&arrow) : e.legHit());
-    }
-}
-
-}  // namespace
 
 TEST(EnemyHits, ALethalHitIsOneThatWouldLeaveLessThanOneLife) {
     const struct {
@@ -255,64 +221,6 @@ TEST(EnemyTraps, ABombBlowsUpTheEnemyThatStepsOnIt) {
     EXPECT_EQ(r.b.gm().enemyNo(), 2);
 }
 
-TEST(Bomber, AShotBomberAndABomberAtTheTowerAreBothKills) {
-    for (bool shot : {true, false}) {
-        Battle b;
-        b.singleKindLevel("Bomber", 3);
-        b.begin();
-        b.run(2.05f);
-        ASSERT_EQ(b.bombers().size(), 1u);
-        auto* bomber = b.bombers()[0];
-        if (shot) {
-            auto& arrow = b.scene().createObject("Arrow_Normal");
-            arrow.setTag(game::kArrowTag);
-            bomber->onContact(arrow);
-            EXPECT_EQ(b.ui().EarnedXPPoints, 10);
-            EXPECT_EQ(b.towerHealth(), 1.0f);
-        } else {
-            ASSERT_TRUE(b.runUntil([&] { return b.gm().totalEnemy() == 2; }, 60.0f)) << "flies into the tower";
-            EXPECT_NEAR(b.towerHealth(), 0.7f, 1e-5f);
-            EXPECT_EQ(b.ui().EarnedXPPoints, 0);
-        }
-        EXPECT_EQ(b.ui().EarnCoins, game::GameUI::kCoinsPerKill);
-        EXPECT_EQ(b.gm().enemyNo(), 2) << "either ending releases the next enemy";
-        b.run(0.05f);
-        EXPECT_NE(b.scene().find("Fx_Explosion"), nullptr);
-    }
-}
-
-TEST(Marker, FollowsTheReleasedEnemyAsAFractionOfItsStartingDistance) {
-    Battle b;
-    b.singleKindLevel("Enemy_Grunt", 3);  // the second kill switches paths
-    b.begin();
-    auto* marker = b.ui().EnemyOnMap[b.gm().firstSP()].get();
-    auto* slider = marker->gameObject().getComponent<eng::ui::Slider>();
-    EXPECT_FALSE(marker->HandleImage->gameObject().activeSelf()) << "no handle before the first release";
-    ASSERT_TRUE(b.runUntil([&] { return b.gm().enemyNo() == 1; }, 2.1f));
-    EXPECT_TRUE(marker->HandleImage->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(slider->value(), 1.0f);
-    EnemyManager& e = *b.enemies()[0];
-    const glm::vec3 tower = b.gm().EnemyTargetTrans[b.gm().firstSP()]->position();
-    const float start = glm::distance(b.gm().SpawnPoint[b.gm().firstSP()]->position(), tower);
-    b.run(3.0f);
-    EXPECT_NEAR(slider->value(), glm::distance(e.transform().position(), tower) / start, 0.01f);
-    EXPECT_LT(slider->value(), 0.95f);
-    const float walked = slider->value();
-    e.die(false, false);
-    b.run(0.1f);
-    EXPECT_TRUE(marker->HandleImage->gameObject().activeSelf());
-    EXPECT_GT(slider->value(), walked) << "the next enemy of the path starts again near 1";
-
-    // The kill that switches paths releases no one here: the handle goes with the enemy.
-    b.enemies()[0]->die(false, false);
-    b.run(0.1f);
-    EXPECT_FALSE(marker->HandleImage->gameObject().activeSelf());
-    auto* other = b.ui().EnemyOnMap[b.gm().secondSP()].get();
-    EXPECT_FALSE(other->HandleImage->gameObject().activeSelf());
-    b.run(1.0f);
-    EXPECT_TRUE(other->HandleImage->gameObject().activeSelf()) << "the second path's marker takes the next one";
-}
-
 // The traps as the scene lays them: an enemy walking down its path runs into them.
 TEST(EnemyTraps, LaidAndDroppedTrapsStopTheEnemiesThatWalkIntoThem) {
     const struct {
@@ -342,43 +250,5 @@ TEST(EnemyTraps, LaidAndDroppedTrapsStopTheEnemiesThatWalkIntoThem) {
         if (c.laid == 2) {
             EXPECT_FALSE(b.gm().TrapBomb[b.gm().firstSP()]->activeSelf()) << "the bomb is used up";
         }
-    }
-}
-
-TEST(EnemyDeath, TheBodyTakesThePoseAndTheStuckArrowsThenLiesTwoSeconds) {
-    for (bool noDeadEffect : {false, true}) {
-        Released r;
-        EnemyManager& e = r.enemy();
-        r.b.run(0.3f);  // mid-stride: the bones are out of their rest pose
-        const auto stick = [&](const char* bone) -> eng::GameObject& {
-            auto& arrow = r.b.scene().createObject("Arrow_Normal", e.transform().findDeep(bone));
-            arrow.setTag(game::kArrowTag);
-            return arrow;
-        };
-        eng::GameObject& inHead = stick("head_end");
-        eng::GameObject& inChest = stick("chest");
-        eng::GameObject& inLegs = stick("legs collider");
-        eng::GameObject& inArm = stick("forearm_L");
-        const glm::vec3 shin = e.transform().findDeep("shin_R")->position();
-        const glm::quat thigh = e.transform().findDeep("thigh_L")->rotation();
-
-        e.die(false, false);
-        eng::GameObject* body = e.newRagdoll().get();
-        ASSERT_NE(body, nullptr);
-        auto& bones = *body->getComponent<game::Ragdoll>();
-        bones.IsNoDeadEffect = noDeadEffect;
-        EXPECT_LT(glm::distance(body->transform().findDeep("shin_R")->position(), shin), 1e-4f);
-        EXPECT_GT(std::abs(glm::dot(body->transform().findDeep("thigh_L")->rotation(), thigh)), 0.9999f);
-        EXPECT_EQ(inHead.transform().parent(), bones.head.get());
-        EXPECT_EQ(inChest.transform().parent(), bones.chest.get());
-        EXPECT_EQ(inLegs.transform().parent(), bones.legs.get());
-        EXPECT_TRUE(inArm.transform().isChildOf(e.transform())) << "other arrows go with the enemy";
-
-        const eng::Ref<eng::GameObject> lying = body;
-        r.b.run(1.9f);
-        EXPECT_TRUE(lying);
-        r.b.run(0.2f);
-        EXPECT_FALSE(lying) << "gone after 2 s";
-        EXPECT_EQ(r.b.scene().find("Fx_DeathPuff") != nullptr, !noDeadEffect);
     }
 }

@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/LineRenderer.h"
-#include "game/archer/ArcherKit.h"
+#include "game/battle/ArcherKit.h"
 #include "engine/ui/RectTransform.h"
 #include "game/challenge/ChallengeManager.h"
 #include "game/menu/MenuManager.h"

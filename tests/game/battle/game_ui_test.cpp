@@ -1,5 +1,8 @@
-// Pause, the weapon screen, the settings toggles, sharing and rating, and
-// leaving the battle, through the real "Game" scene.
+// The battle's screens through the real "Game" scene: the books (shots and
+// kills counted into the profile, the daily missions and the achievements;
+// coins and experience into the purse; blows at the tower), pause, the weapon
+// screen, the settings toggles, sharing and rating, and leaving the battle.
+
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
@@ -14,23 +17,91 @@
 
 using namespace screenstest;
 
-namespace {
-void start(Battle& b, int level = 0) {
-    b.singleKindLevel("Enemy_Grunt", 5);
-    b.gm().playerData.ExperienceLevel = level;
-    b.begin();
+TEST(Bookkeeping, ShotsAndKillsCountByKindAndByHero) {
+    // Mirova (hero 1) has no counter of her own.
+    const struct {
+        int hero;
+        int oskunShots, tarselShots, oskunKills, tarselKills;
+    } cases[] = {{0, 2, 0, 1, 0}, {1, 0, 0, 0, 0}, {2, 0, 2, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("hero " + std::to_string(c.hero));
+        Battle b;
+        b.singleKindLevel("Enemy_Grunt", 4);
+        b.gm().playerData.CurrentPlayer = c.hero;
+        b.gm().playerData.ExperienceLevel = 2;
+        b.begin();
+        tap(b, "ArrowGame1");
+        b.ui().ArrowFire();  // an explosion arrow
+        b.ui().ArrowFire();  // then a normal one
+        b.ui().SetEnemyText(3, true, 12);
+
+        const game::AchiementPData& a = b.ui().achievementData;
+        EXPECT_EQ(a.ExplosionArrowFire, 1);
+        EXPECT_EQ(a.NormalArrowFire, 1);
+        EXPECT_EQ(a.OskunArrowFire, c.oskunShots);
+        EXPECT_EQ(a.TarselArrowFire, c.tarselShots);
+        EXPECT_EQ(a.KillEnemy, 1);
+        EXPECT_EQ(a.OskunKillEnemy, c.oskunKills);
+        EXPECT_EQ(a.TarselKillEnemy, c.tarselKills);
+        EXPECT_EQ(b.ui().Mdata.ArrowShoot, 2);
+        EXPECT_EQ(b.ui().Mdata.KillEnemies, 1);
+        EXPECT_EQ(b.gm().playerData.ArrowFire, 2);
+        EXPECT_EQ(b.ui().tLeftEnemy->text(), "3");
+    }
 }
 
-// The rows of the weapon screen, in the order of their slots of ArrowStorePos[k-1].
-std::vector<game::ArrowStore*> rowsInSlots(Battle& b, std::size_t k) {
-    std::vector<game::ArrowStore*> out;
-    const eng::Transform& layout = *b.ui().ArrowStorePos[k - 1];
-    for (std::size_t j = 0; j < layout.childCount(); ++j)
-        for (eng::Transform* child : layout.child(j).children())
-            if (auto* row = child->gameObject().getComponent<game::ArrowStore>()) out.push_back(row);
-    return out;
+TEST(Bookkeeping, EveryKindHasItsOwnShotCounter) {
+    using Counter = int game::AchiementPData::*;
+    const Counter counters[] = {&game::AchiementPData::NormalArrowFire, &game::AchiementPData::ExplosionArrowFire,
+                                &game::AchiementPData::FrozenArrowFire, &game::AchiementPData::ThreeArrowFire,
+                                &game::AchiementPData::FireArrowFire,   &game::AchiementPData::SparkArrowFire};
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 4);
+    b.begin();
+    for (int kind = 0; kind < 6; ++kind) {
+        const game::AchiementPData before = b.ui().achievementData;
+        b.ui().SetAchievementArrowData(kind);
+        for (int other = 0; other < 6; ++other)
+            EXPECT_EQ(b.ui().achievementData.*counters[other], before.*counters[other] + (other == kind ? 1 : 0))
+                << "kind " << kind << ", counter " << other;
+    }
+    const game::AchiementPData before = b.ui().achievementData;
+    b.ui().SetAchievementArrowData(9);
+    EXPECT_EQ(b.ui().achievementData.OskunArrowFire, before.OskunArrowFire + 1) << "an unknown kind still counts by hero";
+    for (Counter c : counters) EXPECT_EQ(b.ui().achievementData.*c, before.*c);
 }
-}  // namespace
+
+TEST(Bookkeeping, EveryKillIsWorthThirtyCoinsAlsoAtTheTower) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 7);
+    b.begin();
+    for (int i = 0; i < 5; ++i) b.ui().SetEnemyText(6 - i, true, 10);
+    EXPECT_EQ(b.ui().EarnCoins, 150);
+    EXPECT_EQ(b.ui().EarnedXPPoints, 50);
+    b.gm().EnemyDieAtTower();
+    EXPECT_EQ(b.ui().EarnCoins, 180);
+    EXPECT_EQ(b.ui().EarnedXPPoints, 50) << "a death at the tower brings no experience";
+    EXPECT_EQ(b.gm().playerData.Coins, 100) << "the purse reaches the profile only at the end";
+}
+
+TEST(Bookkeeping, FourBlowsOfAThirdFellTheTowerAndLaterOnesAreIgnored) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 3);
+    b.begin();
+    for (int blow = 1; blow <= 3; ++blow) {
+        b.ui().HitTower(0.3f);
+        EXPECT_TRUE(b.ui().IsGamePlaying) << "blow " << blow;
+    }
+    EXPECT_NEAR(b.towerHealth(), 0.1f, 1e-5f);
+    b.ui().HitTower(0.3f);
+    EXPECT_FALSE(b.ui().IsGamePlaying);
+    EXPECT_EQ(b.towerHealth(), 0.0f);
+    b.run(0.1f);
+    EXPECT_EQ(b.outcome(), "lost");
+    b.ui().TowerHealth->setFillAmount(0.5f);
+    b.ui().HitTower(0.3f);
+    EXPECT_EQ(b.towerHealth(), 0.5f) << "a blow after the end changes nothing";
+}
 
 TEST(Pause, WritesTheBooksFreezesAndClosesTheGateResumeReopensIt) {
     Battle b;
@@ -181,68 +252,6 @@ TEST(WeaponScreen, RowsFillTheSlotsOfTheirCountInOrder) {
     EXPECT_FALSE(b.ui().arrowStores[4]->gameObject().activeSelf()) << "a kind above the level stays hidden";
     EXPECT_EQ(text(b, "ArrowScreen/card/ArrowStorePos3/slot0/ArrowStore0/tArrows"), "40/50")
         << "capacities of the bow in use";
-}
-
-TEST(WeaponScreen, RefillPriceCountsOnlyMissingArrows) {
-    // Bow 0 holds 40 normal and 5 of each special kind; level 2 shows kinds 0 and 1.
-    const struct {
-        const char* name;
-        int normal, explosion;
-        int price;
-        bool panel;
-    } cases[] = {
-        {"all full", 40, 5, 0, false},
-        {"three explosion arrows missing", 40, 2, 3 * 12, true},
-        {"normal arrows missing", 30, 5, 10 * 2, true},
-        {"a count above capacity adds nothing", 55, 4, 12, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Battle b;
-        b.gm().playerData.weapon.Arrows = {c.normal, c.explosion, 5, 5, 5, 5};
-        start(b, 2);
-        tap(b, "GamePlayScreen/BtnWeapon");
-        EXPECT_EQ(b.ui().RefillArrowCoins, c.price);
-        EXPECT_EQ(b.ui().tRefillAllCoins->text(), std::to_string(c.price));
-        EXPECT_EQ(b.shows("ArrowScreen/card/RefillAllPanel"), c.panel);
-    }
-}
-
-TEST(WeaponScreen, BuyingOneArrowAndRefillingAll) {
-    Battle b;
-    b.gm().playerData.weapon.Arrows = {39, 2, 5, 5, 5, 5};
-    b.gm().playerData.Coins = 30;
-    start(b, 2);
-    tap(b, "GamePlayScreen/BtnWeapon");
-    ASSERT_EQ(b.ui().RefillArrowCoins, 2 + 3 * 12);
-
-    tap(b, "ArrowScreen/card/ArrowStorePos1/slot0/ArrowStore0/BtnBuy");
-    EXPECT_EQ(b.gm().playerData.Coins, 28);
-    EXPECT_EQ(b.gm().playerData.weapon.Arrows[0], 40);
-    EXPECT_EQ(text(b, "ArrowStore0/tArrows"), "40/40");
-    EXPECT_EQ(b.ui().RefillArrowCoins, 36);
-    tap(b, "ArrowScreen/card/ArrowStorePos1/slot0/ArrowStore0/BtnBuy");
-    EXPECT_EQ(b.gm().playerData.Coins, 28) << "a full row sells nothing";
-
-    tap(b, "ArrowScreen/card/RefillAllPanel/BtnRefillAll");
-    EXPECT_TRUE(b.shows("ArrowScreen/card/NoCoinGO"));
-    EXPECT_FALSE(b.shows("ArrowScreen/card/VideoAdBtn")) << "no video is loaded";
-    EXPECT_EQ(b.gm().playerData.Coins, 28);
-    EXPECT_EQ(b.gm().playerData.weapon.Arrows[1], 2);
-
-    b.gm().playerData.Coins = 50;
-    tap(b, "ArrowScreen/card/RefillAllPanel/BtnRefillAll");
-    EXPECT_EQ(b.gm().playerData.Coins, 14);
-    EXPECT_EQ(b.gm().playerData.weapon.Arrows[1], 5);
-    EXPECT_EQ(text(b, "ArrowStore1/tArrows"), "5/5");
-    EXPECT_EQ(b.ui().tRefillAllCoins->text(), "0");
-    EXPECT_FALSE(b.shows("ArrowScreen/card/RefillAllPanel"));
-
-    tap(b, "ArrowScreen/card/BtnClose");
-    EXPECT_FALSE(b.shows("ArrowScreen"));
-    EXPECT_EQ(text(b, "ArrowGame1/tArrow"), "5") << "the arrow bar is rebuilt";
-    EXPECT_EQ(stored().weapon.Arrows[1], 5);
-    EXPECT_EQ(stored().Coins, 14);
 }
 
 TEST(BackButton, ClosesTheFrontDialogElsePausesAndNeverLeavesAResultUnsaved) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
+#include "LinesOfFire.h"
 #include "engine/core/Random.h"
 #include "engine/render/Light.h"
 
@@ -262,4 +263,23 @@ TEST(BattleDeterminism, TheSameSeedPlaysTheSameBattle) {
     const auto first = play(42);
     EXPECT_GT(first.size(), 10u);
     EXPECT_EQ(play(42), first);
+}
+
+TEST_F(LinesOfFire, TheAttackSpotsFollowThePathInPlayOneBehindTheOther) {
+    auto& gm = battle.gm();
+    eng::GameObject& stand = battle.scene().createObject("stand");
+    // Path 0 last: the spots are laid out there and must come back.
+    for (const int path : {1, 2, 0}) {
+        SCOPED_TRACE(path);
+        turnTo(path);
+        gm.SetEnemyTowerPos(stand);
+        const glm::vec3 first = gm.EnemyTowerPos1->position();
+        const glm::vec3 later = gm.EnemyTowerPos2->position();
+        EXPECT_LT(offPlane(first), kBodyPart);
+        EXPECT_LT(offPlane(later), kBodyPart);
+        const glm::vec3 approach = gm.EnemyTargetTrans[path]->position();
+        EXPECT_LT(glm::distance(first, approach), 2.0f) << "at the gate";
+        EXPECT_GT(inFront(later), inFront(first) + 0.5f) << "the later ones stand behind the first";
+        EXPECT_NEAR(first.y, approach.y, 1e-4f) << "on the ground";
+    }
 }

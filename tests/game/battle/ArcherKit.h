@@ -114,4 +114,19 @@ protected:
     static bool killed(const eng::Ref<game::EnemyManager>& enemy) { return !enemy || enemy->dead(); }
 };
 
+// An enemy with 30 lives: one hit of any kind leaves it standing.
+inline constexpr const char* kBrute = "Enemy_Brute";
+
+// A spot of the meadow far from the paths, `i` places along.
+inline glm::vec3 spot(int i) { return {-40.0f + 6.0f * static_cast<float>(i), 0.0f, -20.0f}; }
+
+// Roots of the scene carrying a `T`, not about to go.
+template <class T>
+int countOf(eng::Scene& scene) {
+    int n = 0;
+    for (auto* root : scene.roots())
+        if (root->getComponent<T>() && !root->destroyPending()) ++n;
+    return n;
+}
+
 }  // namespace archertest

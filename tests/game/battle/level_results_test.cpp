@@ -1,47 +1,13 @@
 // The results of a day-level battle through the real "Game" scene: the purse
-// cut, the coin and experience counts, the one write, the campaign's advance,
-// the end-of-battle refill panel, the notices and the pacing counters.
+// cut, the coin and experience counts, the one write, the campaign's advance
+// and the pacing counters.
+
 #include <gtest/gtest.h>
 
-#include "engine/platform/PreferenceStore.h"
-#include "engine/ui/RectTransform.h"
-#include "game/ads/AdsManager.h"
-#include "game/battle/ArrowStoreGameOver.h"
-#include "game/battle/BattleFixture.h"
-#include "game/battle/LevelResults.h"
-#include "game/battle/Widgets.h"
-#include "game/menu/MenuManager.h"
+#include "ResultsKit.h"
 
-using battletest::Battle;
-using battletest::kFrame;
+using namespace resultstest;
 using game::LevelResults;
-
-namespace {
-struct Purse {
-    int coins = 0, xp = 0;
-};
-
-// Starts a battle on day `day` of three with the highest open day `open`,
-// plays `seconds`, then ends it with `purse` and waits for the results' write.
-void endBattle(Battle& b, bool won, Purse purse, int day = 0, int open = 0, float seconds = 0.1f) {
-    b.gm().Levels.assign(3, game::LevelData{.LevelEnemies = {{.Prefab = "Enemy_Grunt", .EnemyCount = 3}}});
-    game::MenuManager::SelectedLevel = day;
-    b.gm().playerData.CurrentLevel = open;
-    b.begin();
-    b.run(seconds);
-    b.ui().EarnCoins = purse.coins;
-    b.ui().EarnedXPPoints = purse.xp;
-    b.gm().GameComplete(won);
-}
-bool waitForResults(Battle& b) { return b.runUntil([&] { return b.ui().results.saved(); }, 60.0f); }
-
-std::string label(const eng::Ref<eng::ui::Text>& t) { return t ? t->text() : "<none>"; }
-
-void resetPacing() {
-    game::MenuManager::AdCount = 0;
-    game::MenuManager::RateCount = 0;
-}
-}  // namespace
 
 TEST(ResultsRules, CutRoundsTheCutTowardZero) {
     const struct {
@@ -174,93 +140,6 @@ TEST(Results, AtTheLastLevelOfTheTablePointsCountWithoutALevelUp) {
     EXPECT_EQ(label(b.ui().tXpLevel), "2");
     EXPECT_EQ(b.ui().XpBar->fillAmount(), 1.0f);
     EXPECT_EQ(label(b.ui().tNextLevelPoints), "Top level");
-}
-
-TEST(Results, TheRefillPanelLaysItsRowsOutInOneLine) {
-    // Arrow kinds unlock at levels 0, 2, 4, 7, 10 and 14.
-    const struct {
-        int level;
-        std::vector<float> xs;
-    } cases[] = {
-        {0, {0}}, {2, {-50, 50}}, {4, {-100, 0, 100}}, {7, {-150, -50, 50, 150}},
-        {10, {-200, -100, 0, 100, 200}}, {14, {-250, -150, -50, 50, 150, 250}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
-        Battle b;
-        b.gm().playerData.ExperienceLevel = c.level;
-        endBattle(b, true, {});
-        ASSERT_TRUE(waitForResults(b));
-        auto& panel = *b.ui().GameOverArrowBase->getComponent<game::ArrowStoreGameOver>();
-        EXPECT_TRUE(b.ui().GameOverArrowBase->activeSelf());
-        EXPECT_FALSE(b.ui().GameOverCoinBase->activeSelf());
-        ASSERT_EQ(panel.TotalArrows, static_cast<int>(c.xs.size()));
-        for (std::size_t i = 0; i < panel.ArrowGO.size(); ++i) {
-            const auto& row = *panel.ArrowGO[i];
-            EXPECT_EQ(row.gameObject().activeSelf(), i < c.xs.size()) << "row " << i;
-            if (i < c.xs.size()) {
-                EXPECT_EQ(row.gameObject().getComponent<eng::ui::RectTransform>()->anchoredPosition(),
-                          glm::vec2(c.xs[i], 50.0f));
-            }
-        }
-        EXPECT_EQ(panel.RefillCoin, 0) << "a new profile's arrows are all full";
-        EXPECT_EQ(label(b.ui().tGOMsg), "Refill now");
-    }
-}
-
-TEST(Results, TheRefillPanelRefillsEverythingShownForItsTotal) {
-    Battle b;
-    b.gm().playerData.ExperienceLevel = 2;
-    b.gm().playerData.weapon.Arrows = {30, 1, 5, 5, 5, 5};
-    b.gm().playerData.Coins = 50;
-    endBattle(b, true, {});
-    ASSERT_TRUE(waitForResults(b));
-    auto& panel = *b.ui().GameOverArrowBase->getComponent<game::ArrowStoreGameOver>();
-    ASSERT_EQ(panel.RefillCoin, 10 * 2 + 4 * 12);
-    EXPECT_EQ(label(panel.tRefillCoin), "68");
-
-    panel.BtnRefillAllArrow();
-    EXPECT_EQ(b.gm().playerData.Coins, 50) << "too few coins: ignored";
-    b.gm().playerData.Coins = 100;
-    panel.BtnRefillAllArrow();
-    const game::PlayerData saved = game::PlayerConfig::GetPlayerData();
-    EXPECT_EQ(saved.Coins, 32);
-    EXPECT_EQ(saved.weapon.Arrows[0], 40);
-    EXPECT_EQ(saved.weapon.Arrows[1], 5);
-    EXPECT_FALSE(panel.tRefillCoin->transform().parent()->gameObject().activeSelf());
-    EXPECT_EQ(label(b.ui().tGOMsg), "");
-}
-
-TEST(Results, NoticesForTheFamiliesTheLevelUpReached) {
-    // Trap kinds unlock at 1, 3, 5; bows at 0, 3, 7; arrows at 0, 2, 4, 7.
-    const struct {
-        const char* name;
-        int level, earned;
-        bool arrow, bow, trap;
-        const char* arrowName;
-    } cases[] = {
-        {"no level-up", 0, 0, false, false, false, ""},
-        {"a level-up that crosses nothing", 5, 1, false, false, false, ""},
-        {"a trap at level 1", 0, 1, false, false, true, ""},
-        {"an arrow and a bow at level 7", 6, 1, true, true, false, "Triple Arrow"},
-        {"two arrow kinds: the later one", 1, 301, true, true, true, "Frost Arrow"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Battle b;
-        b.ui().XpData.XpPoints.assign(20, 0);
-        for (int i = 0; i < 20; ++i) b.ui().XpData.XpPoints[i] = 100 * i;
-        b.gm().playerData.ExperienceLevel = c.level;
-        b.gm().playerData.ExperiencePoints = 100 * (c.level + 1) - 1;
-        endBattle(b, true, {0, c.earned}, 0, 0, 2.1f);
-        ASSERT_TRUE(waitForResults(b));
-        EXPECT_EQ(b.shows("ArrowUnlockScreen"), c.arrow);
-        EXPECT_EQ(b.shows("BowUnlockScreen"), c.bow);
-        EXPECT_EQ(b.shows("TrapUnlockScreen"), c.trap);
-        if (c.arrow) {
-            EXPECT_EQ(b.scene().find("ArrowUnlockScreen/card/name")->getComponent<eng::ui::Text>()->text(), c.arrowName);
-        }
-    }
 }
 
 TEST(Pacing, EveryThirdBattleReachesTheInterstitialEveryFifthTheRatePrompt) {

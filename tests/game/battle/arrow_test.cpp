@@ -1,11 +1,11 @@
-// Arrows and their area effects in the real "Game" scene: real templates, real
-// physics contacts, enemies standing still.
+// The arrow in the real "Game" scene: real templates, real physics contacts,
+// enemies standing still.
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/archer/ArcherKit.h"
+#include "ArcherKit.h"
 #include "game/battle/Explosion.h"
 #include "game/battle/FreezeArea.h"
 #include "game/content/Arrows.h"
@@ -18,19 +18,6 @@ namespace {
 
 namespace templates = game::templates;
 using game::EnemyManager;
-
-constexpr const char* kBrute = "Enemy_Brute";  // 30 lives: one hit of any kind leaves it standing
-
-// A spot of the meadow far from the paths, `i` places along.
-glm::vec3 spot(int i) { return {-40.0f + 6.0f * static_cast<float>(i), 0.0f, -20.0f}; }
-
-template <class T>
-int countOf(eng::Scene& scene) {
-    int n = 0;
-    for (auto* root : scene.roots())
-        if (root->getComponent<T>() && !root->destroyPending()) ++n;
-    return n;
-}
 
 using Arrows = StillField;
 
@@ -235,93 +222,6 @@ TEST_F(Arrows, BloodShowsOnlyWhereTheForwardRayMeetsTheEnemyCloserThanOneAndAHal
         frame();
         EXPECT_EQ(arrow->transform().find(game::content::fx::Blood) != nullptr, c.blood);
     }
-}
-
-TEST_F(Arrows, AnExplosionKillsOnceUpToItsRangeAndGrowsForAMoment) {
-    const glm::vec3 at = spot(3);
-    const eng::Ref<EnemyManager> edge = enemyAt(kBrute, at + glm::vec3(game::content::kExplosionKillRange, 0, 0));
-    const eng::Ref<EnemyManager> beyond =
-        enemyAt(kBrute, at + glm::vec3(0, 0, game::content::kExplosionKillRange + 0.01f));
-    const eng::Ref<EnemyManager> spent = enemyAt(kBrute, at + glm::vec3(-1, 0, 0));
-    spent->lives = 0.0f;
-    eng::GameObject* blast = battle.scene().instantiate(game::content::fx::Explosion, at, glm::quat(1, 0, 0, 0));
-    ASSERT_NE(blast, nullptr);
-    auto* sphere = blast->getComponent<eng::SphereCollider>();
-    const float startRadius = sphere->radius();
-    frame();
-    EXPECT_TRUE(killed(edge)) << "at exactly the kill range";
-    EXPECT_FALSE(killed(beyond));
-    EXPECT_FALSE(killed(spent)) << "an enemy without lives is not killed again";
-    battle.run(0.1f);
-    EXPECT_TRUE(sphere->enabled());
-    EXPECT_GT(sphere->radius(), startRadius + 0.1f * game::content::kExplosionKillRange * 3.0f - 0.2f);
-    battle.run(0.1f);
-    EXPECT_FALSE(sphere->enabled());
-    const float grown = sphere->radius();
-    EXPECT_NEAR(grown - startRadius, 0.45f * game::content::kExplosionKillRange, 0.1f * game::content::kExplosionKillRange);
-    frames(5);
-    EXPECT_EQ(sphere->radius(), grown) << "a disabled sphere grew on";
-}
-
-TEST_F(Arrows, AFreezeAreaFreezesEachEnemyOnceAndPaintsItKeepingItsFormerColours) {
-    auto& enemy = enemyAt(kBrute, spot(0));
-    // An arrow stuck in it before the ice keeps its colours.
-    const glm::vec3 chest = partCentre(enemy, EnemyManager::kChest);
-    const eng::Ref<game::Arrow> arrow = launch(templates::ArrowNormal, chest + glm::vec3(0, 0, -6), chest);
-    ASSERT_TRUE(untilStruck(arrow));
-    const glm::vec4 arrowColour = arrow->gameObject().getComponent<eng::Drawable>()->material().color();
-    std::vector<std::pair<eng::Drawable*, glm::vec4>> before;
-    for (eng::Drawable* r : enemy.gameObject().getComponentsInChildren<eng::Drawable>())
-        before.emplace_back(r, r->material().color());
-
-    eng::GameObject* areaObject =
-        battle.scene().instantiate(game::content::fx::FreezeArea, enemy.transform().position(), glm::quat(1, 0, 0, 0));
-    auto& area = *areaObject->getComponent<game::FreezeArea>();
-    battle.run(3.0f);
-    ASSERT_EQ(area.frozenEnemies.size(), 1u) << "one enemy, listed once whatever its colliders";
-    EXPECT_TRUE(enemy.freeze);
-    // Each of its colliders started a freeze; each took a tenth off the wait.
-    EXPECT_NEAR(area.waitTimeBeforeFreezing, 0.3f - 0.1f * 3.0f, 1e-5f);
-    const glm::vec4 ice = battle.gm().IceColor;
-    std::vector<eng::Drawable*> recorded;
-    for (const auto& entry : enemy.renderers) {
-        eng::Drawable* r = entry.renderer.get();
-        ASSERT_NE(r, nullptr);
-        EXPECT_EQ(std::count(recorded.begin(), recorded.end(), r), 0) << "a renderer recorded twice";
-        recorded.push_back(r);
-        const auto was = std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == r; });
-        ASSERT_NE(was, before.end());
-        ASSERT_FALSE(entry.originalColors.empty());
-        EXPECT_EQ(entry.originalColors[0], was->second) << "the colour kept is the one from before the ice";
-        EXPECT_EQ(r->material().color(), ice);
-    }
-    EXPECT_FALSE(recorded.empty());
-    EXPECT_EQ(arrow->gameObject().getComponent<eng::Drawable>()->material().color(), arrowColour);
-}
-
-TEST_F(Arrows, AFreezeAreaStopsItsParticlesAtFourFifthsAndThawsAtItsEnd) {
-    auto& enemy = enemyAt(kBrute, spot(0));
-    eng::GameObject* areaObject =
-        battle.scene().instantiate(game::content::fx::FreezeArea, enemy.transform().position(), glm::quat(1, 0, 0, 0));
-    const eng::Ref<eng::GameObject> area = areaObject;
-    ASSERT_EQ(game::content::kFreezeAreaLifetime, 5.0f);
-    const auto emitting = [&] {
-        bool any = false;
-        for (eng::Transform* c : areaObject->transform().children())
-            if (auto* ps = c->gameObject().getComponent<eng::ParticleSystem>()) any = any || ps->isPlaying();
-        return any;
-    };
-    battle.run(3.9f);
-    EXPECT_TRUE(emitting());
-    battle.run(0.2f);
-    EXPECT_FALSE(emitting());
-    EXPECT_TRUE(enemy.freeze);
-    battle.run(0.8f);
-    EXPECT_FALSE(enemy.unfreezing);
-    battle.run(0.2f);
-    EXPECT_TRUE(enemy.unfreezing);
-    frame();
-    EXPECT_FALSE(area) << "the area outlived its thaw";
 }
 
 TEST_F(Arrows, AnArrowInALegKeepsItsHeightOverTheLegPoint) {
