@@ -9,12 +9,13 @@
 #endif
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/openal/OpenAlOutput.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/runtime/App.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/platform/Window.h"
-#include "engine/render/RendererSelect.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/runtime/RendererSelect.h"
 #include "game/content/StartScenes.h"
 
 namespace app {
@@ -37,7 +38,7 @@ void pageTurn(void* arg) {
 
 // Starts the game in the page's loop; returns only when the start scene is missing.
 int playInPage(const Options& o, std::unique_ptr<eng::Window> window) {
-    auto* page = new PageGame{.window = std::move(window)};
+    auto page = std::make_unique<PageGame>(PageGame{.window = std::move(window)});
     page->engine = std::make_unique<eng::Engine>(eng::EngineConfig{.seed = o.seed});
     page->renderer = eng::createRenderer(page->window.get());
     const std::string start = o.scene.empty() ? eng::SceneManager::startScene() : o.scene;
@@ -49,7 +50,7 @@ int playInPage(const Options& o, std::unique_ptr<eng::Window> window) {
     // page's file system flushes on each sync), and the page flushes again when hidden.
     page->loop = std::make_unique<eng::App>(*page->engine, page->window.get(), *page->renderer,
                                             eng::AppHooks{.save = nullptr, .back = game::handleBack});
-    emscripten_set_main_loop_arg(&pageTurn, page, 0, 1);  // does not return
+    emscripten_set_main_loop_arg(&pageTurn, page.release(), 0, 1);  // does not return
     return 0;
 }
 }  // namespace
@@ -61,7 +62,7 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
 
     if (auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir)))
         (void)eng::PreferenceStore::setCurrent(std::move(store));
-    eng::AudioDevice::open({.mode = eng::AudioMode::Output});
+    eng::openAudioDevice({.mode = eng::AudioMode::Output});
 #ifdef __EMSCRIPTEN__
     return playInPage(o, std::move(window));
 #endif
