@@ -112,6 +112,23 @@ async function main() {
       await sleep(1500);
     };
 
+    // 0. On a slow line the loading bar fills while the data downloads (the page is left before the game starts).
+    {
+      const slow = await browser.newPage();
+      await slow.emulate({ viewport: phone, userAgent });
+      await slow.emulateNetworkConditions({ download: 1000000, upload: 1000000, latency: 20 });
+      await slow.goto(url, { waitUntil: 'domcontentloaded' });
+      await slow.waitForFunction(() => {
+        const w = parseFloat(document.getElementById('fill').style.width || '0');
+        return w > 5 && w < 95;
+      }, { timeout: 20000, polling: 50 });
+      await slow.screenshot({ path: path.join(artefacts, '0-loading.png') });
+      const bar = png.decode(fs.readFileSync(path.join(artefacts, '0-loading.png')));
+      assert.ok(png.count(bar, { x: 0, y: 0, w: phone.width, h: phone.height },
+        (r, g, b) => r === 0xe3 && g === 0xb4 && b === 0x48) > 100, 'the loading bar shows its filled part');
+      await slow.close();
+    }
+
     // 1. The page loads, draws and shows the start-up scenes' way to the menu.
     const first = await load();
     figures.firstFrameMs = Math.round(first.firstFrameMs);
@@ -180,7 +197,11 @@ async function main() {
     const toFired = png.difference(fired, again, arrowCount), toBefore = png.difference(before, again, arrowCount);
     assert.ok(toFired < toBefore, `after the reload the HUD shows the count after the shot (${toFired} vs ${toBefore})`);
 
-    // 7. The phone turns to another landscape size: the canvas and the game follow.
+    // 7. Held upright the page asks for the phone to be turned; then it turns to another
+    // landscape size, and the canvas and the game follow.
+    await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
+    await sleep(300);
+    assert.strictEqual(await page.$eval('#turn', (e) => getComputedStyle(e).display), 'flex', 'upright: the turn hint');
     const wide = { ...phone, width: 915, height: 412 };
     await page.setViewport(wide);
     await sleep(1000);
