@@ -86,7 +86,8 @@ void GameManager::PlaceTrap(int trap) {
 }
 
 void GameManager::RemoveTrap() {
-    if (auto it = std::find(TrapPlaceNo.begin(), TrapPlaceNo.end(), CurrentSP); it != TrapPlaceNo.end()) TrapPlaceNo.erase(it);
+    if (auto it = std::find(TrapPlaceNo.begin(), TrapPlaceNo.end(), CurrentSP); it != TrapPlaceNo.end())
+        TrapPlaceNo.erase(it);
     if (TrapRock[CurrentSP] && TrapRock[CurrentSP]->activeInHierarchy()) {
         TrapRock[CurrentSP]->setActive(false);
         if (auto* w = ui().trapGames[1].get()) w->SelectTrap(false);

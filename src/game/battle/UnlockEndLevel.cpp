@@ -12,7 +12,8 @@ namespace game {
 namespace {
 template <class Record>
 int available(const std::vector<Record>& family, int level) {
-    return static_cast<int>(std::count_if(family.begin(), family.end(), [level](const Record& r) { return level >= r.MaxLevel; }));
+    return static_cast<int>(
+        std::count_if(family.begin(), family.end(), [level](const Record& r) { return level >= r.MaxLevel; }));
 }
 
 int playerLevel() {
