@@ -252,6 +252,7 @@ void GameManager::GameComplete(bool isWin) {
     }
     ui().IsGamePlaying = false;
     IsCanShoot = false;
+    ui().CloseBattleDialogs();
     ui().StartSequence(ui().IeGameComplete(isWin));
 }
 

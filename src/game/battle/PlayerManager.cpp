@@ -137,7 +137,9 @@ void PlayerManager::LateUpdate() {
         predictionLineSteps = 0;
         if (auto* line = lineRenderer.get()) line->setPositionCount(0);
         if (!reloading() && canAim) {
-            if (canFire) fire();
+            // A draw held while the gate closed (the battle decided, the game
+            // paused, the arrows spent) is let go without a shot.
+            if (canFire && gateOpen()) fire();
             setAiming(false);
         }
         canAim = true;

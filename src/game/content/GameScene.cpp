@@ -448,7 +448,8 @@ void buildGameScene(eng::Scene& scene) {
     gm.Traps = {std::string(fx::TrapSpike), std::string(fx::TrapRock), std::string(fx::TrapBomb)};
     gm.Levels = Design::get().levels;
     gm.Bows = Design::get().bows;
-    gm.IsCanShoot = true;
+    // Shut while traps are laid: the screens open it when the battle starts.
+    gm.IsCanShoot = false;
 
     eng::GameObject& uiGo = scene.createObject("GameUI");
     auto& ui = uiGo.addComponent<GameUI>();
