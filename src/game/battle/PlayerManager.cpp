@@ -56,6 +56,11 @@ bool PlayerManager::IsPointerOverUIObject() const {
     return events && !events->raycastAll(eng::Input::pointerPosition()).empty();
 }
 
+bool PlayerManager::pressBeganOnUi() const {
+    const auto* events = scene().findSystem<eng::ui::EventSystem>();
+    return events && events->pressBeganOverUi(eng::Input::pointerId());
+}
+
 glm::vec3 PlayerManager::launchPoint() const {
     return idleArrow ? idleArrow->transform().position() : transform().position();
 }
@@ -74,7 +79,10 @@ void PlayerManager::Update() {
     }
 
     if (eng::Input::pointerDown()) {
-        if (IsPointerOverUIObject()) return;
+        // A press that went down on a widget is the UI's, even when its click
+        // (a quick one, released in the same frame) has already closed the
+        // panel and left the pointer over the field.
+        if (IsPointerOverUIObject() || pressBeganOnUi()) return;
         IsTouchDown = true;
         mouseStart = eng::Input::pointerPosition().y;
         if (eng::Input::touchCount() > 0 && eng::Input::touch(0).began) {

@@ -95,6 +95,7 @@ public:
 private:
     [[nodiscard]] bool gateOpen() const;
     [[nodiscard]] bool reloading() const;
+    [[nodiscard]] bool pressBeganOnUi() const;
     void setAiming(bool on) const;
     void bend(eng::Transform& bone, glm::quat& rest, glm::quat& bent);
     void fire();

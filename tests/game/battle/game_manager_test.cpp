@@ -3,37 +3,15 @@
 // enemies at the tower after the path switch.
 #include <gtest/gtest.h>
 
-#include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "game/battle/Arrow.h"
-#include "game/battle/PlayerManager.h"
+#include "game/battle/BattleInput.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/TrapGameStore.h"
 #include "game/screens/ScreensFixture.h"
 
 using namespace screenstest;
+using namespace battletest;
 
 namespace {
-
-// A point of the open battlefield, clear of every widget (pixels, origin bottom-left).
-constexpr glm::vec2 kField{640.0f, 216.0f};
-
-void mouse(Battle& b, eng::PointerEvent::Type type, glm::vec2 at) {
-    eng::Input::queue({.type = type, .fingerId = eng::Input::kMouse, .position = at});
-    b.engine().frame(kFrame);
-}
-
-game::PlayerManager& archer(Battle& b) {
-    return *b.gm().Players[static_cast<std::size_t>(b.gm().CurrentPlayer)]->getComponent<game::PlayerManager>();
-}
-
-int arrowsInScene(Battle& b) {
-    int n = 0;
-    for (auto* root : b.scene().roots())
-        for (auto* a : root->getComponentsInChildren<game::Arrow>(true))
-            if (!a->gameObject().destroyPending()) ++n;
-    return n;
-}
 
 enum class Open { Nothing, RefillDialog, WeaponScreen, TrapShop, Pause };
 
@@ -44,14 +22,7 @@ struct EndCase {
 };
 [[maybe_unused]] void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
-class BattleDecided : public ::testing::TestWithParam<EndCase> {
-protected:
-    void SetUp() override { eng::Input::reset(); }
-    void TearDown() override {
-        eng::Input::reset();
-        eng::Time::timeScale = 1.0f;
-    }
-};
+using BattleDecided = battletest::BattleCases<EndCase>;
 
 }  // namespace
 
