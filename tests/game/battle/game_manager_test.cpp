@@ -3,9 +3,14 @@
 // enemies at the tower after the path switch.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "game/battle/BattleInput.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/TrapGameStore.h"
+#include "engine/render/LineRenderer.h"
 #include "game/screens/ScreensFixture.h"
 
 using namespace screenstest;
@@ -137,4 +142,66 @@ TEST(ShootingGate, ShutWhileTrapsAreLaidOpenAtFight) {
     shoot();
     EXPECT_EQ(arrowsInScene(b), 1);
     EXPECT_EQ(b.gm().playerData.weapon.Arrows[0], 39);
+}
+
+// --- the enemies at the tower after the path switch ---
+
+namespace {
+
+// The bends (degrees) whose prediction line passes within `reach` of the chest
+// of `enemy`, swept over the archer's whole range one degree apart.
+std::vector<int> bendsThatReach(Battle& b, game::EnemyManager& enemy, float reach) {
+    game::PlayerManager& a = archer(b);
+    eng::Transform* chest = enemy.transform().findDeep(game::EnemyManager::kChest);
+    EXPECT_NE(chest, nullptr);
+    std::vector<int> out;
+    if (!chest) return out;
+    mouse(b, eng::PointerEvent::Type::Down, kField);
+    const float pixelsPerDegree = 10.0f / a.sensitivity;
+    for (int bend = -static_cast<int>(a.minAimRotation); bend <= static_cast<int>(a.maxAimRotation); ++bend) {
+        mouse(b, eng::PointerEvent::Type::Move, kField + glm::vec2(0, static_cast<float>(bend) * pixelsPerDegree));
+        b.engine().frame(kFrame);  // the line of a frame follows the bend of the frame before
+        for (const glm::vec3& p : a.lineRenderer->positions())
+            if (glm::distance(p, chest->position()) < reach) {
+                out.push_back(bend);
+                break;
+            }
+    }
+    // Cancelled, the draw ends without a shot.
+    mouse(b, eng::PointerEvent::Type::Cancel, kField);
+    return out;
+}
+
+}  // namespace
+
+// The first enemy reaches the tower, the rest die on the way until the battle
+// switches paths: every enemy at the tower must stay within the archer's reach.
+TEST(PathSwitch, EnemiesAtTheTowerStayWithinTheArchersReach) {
+    std::set<std::pair<int, int>> pathPairs;
+    for (std::uint64_t seed = 1; seed <= 12 && pathPairs.size() < 4; ++seed) {
+        eng::Input::reset();
+        Battle b(seed);
+        b.singleKindLevel("Enemy_Grunt", 6);
+        b.gm().playerData.weapon.Arrows = {40, 0, 0, 0, 0, 0};
+        b.begin();
+        const std::pair<int, int> pair{b.gm().firstSP(), b.gm().secondSP()};
+        if (!pathPairs.insert(pair).second) continue;
+        SCOPED_TRACE("paths " + std::to_string(pair.first) + " then " + std::to_string(pair.second));
+
+        ASSERT_TRUE(b.runUntil([&] { return !b.enemies().empty() && b.enemies().front()->IsReachToTower; }, 60.0f));
+        const eng::Ref<game::EnemyManager> first = b.enemies().front();
+        // The others die on the way until the path switches.
+        ASSERT_TRUE(b.runUntil(
+            [&] {
+                for (auto* e : b.enemies())
+                    if (!e->IsReachToTower) e->die(false, false);
+                return b.gm().CurrentSP != pair.first;
+            },
+            60.0f));
+        b.run(1.5f);  // the camera, the archer and the enemies at the tower turn to the new path
+        ASSERT_TRUE(first);
+        ASSERT_FALSE(first->dead());
+        EXPECT_FALSE(bendsThatReach(b, *first, 1.0f).empty()) << "no bend reaches the enemy at the tower";
+    }
+    EXPECT_EQ(pathPairs.size(), 4u) << "every pair of paths a battle can draw";
 }
