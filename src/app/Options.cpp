@@ -55,7 +55,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     auto* autoplay = cli.add_subcommand("autoplay", "A bot plays one day level through the real input");
     autoplay->add_option("--level", o.level, "Day level, from 0")->check(CLI::NonNegativeNumber);
     autoplay->add_flag("--json", o.json, "Print one JSON object on one line");
-    autoplay->add_option("--screenshots", o.screenshotsDir, "Save a few frames of the battle into this folder");
+    autoplay->add_option("--screenshots", o.screenshotsDir, "Save a picture every 5 s of game time, and the last frame, into this folder");
 
     auto* profile = cli.add_subcommand("profile", "Show or erase the saved profile");
     profile->require_subcommand(1, 1);
