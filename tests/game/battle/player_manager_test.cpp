@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Screen.h"
-#include "engine/input/SdlInput.h"
+#include "engine/input/sdl/SdlInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/LineRenderer.h"
 #include "game/battle/ArcherKit.h"
