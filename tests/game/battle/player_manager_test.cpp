@@ -266,6 +266,7 @@ struct CloseCase {
     const char* dialog;
     const char* close;  // the button that closes it
     bool finger;
+    glm::ivec2 screen{1280, 720};  // what lies under the button once it is closed depends on the layout
 };
 [[maybe_unused]] void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
@@ -276,6 +277,11 @@ using QuickClose = battletest::BattleCases<CloseCase>;
 // The click closes the dialog, and nothing of it reaches the archer.
 TEST_P(QuickClose, ClosesTheDialogAndShootsNothing) {
     const CloseCase& c = GetParam();
+    eng::Screen::width = c.screen.x;
+    eng::Screen::height = c.screen.y;
+    struct ScreenBack {
+        ~ScreenBack() { eng::Screen::reset(); }
+    } screenBack;
     Battle b;
     ASSERT_TRUE(firstEnemyOut(b));
     c.open(b);
@@ -304,6 +310,10 @@ INSTANTIATE_TEST_SUITE_P(
     OnePressAndRelease, QuickClose,
     ::testing::Values(CloseCase{"WeaponScreenMouse", kWeapon, "ArrowScreen", "ArrowScreen/card/BtnClose", false},
                       CloseCase{"WeaponScreenFinger", kWeapon, "ArrowScreen", "ArrowScreen/card/BtnClose", true},
+                      CloseCase{"WeaponScreenWideMouse", kWeapon, "ArrowScreen", "ArrowScreen/card/BtnClose", false,
+                                {2400, 1080}},
+                      CloseCase{"WeaponScreenSquareMouse", kWeapon, "ArrowScreen", "ArrowScreen/card/BtnClose", false,
+                                {1024, 768}},
                       CloseCase{"ResumeMouse", kPause, "PauseScreen", "PauseScreen/card/BtnBackPause", false},
                       CloseCase{"ResumeFinger", kPause, "PauseScreen", "PauseScreen/card/BtnBackPause", true},
                       CloseCase{"TrapShopMouse", kTrapShop, "TrapGameStore", "TrapGameStore/card/BtnClose", false},
