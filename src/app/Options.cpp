@@ -49,6 +49,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene");
     cli.add_flag("--headless", o.headless,
                  "Run without a window: with --script, run it; alone, print the saved profile");
+    cli.add_flag("--no-kill-cam{false}", o.killCam, "Window play: no slow-motion camera on the last kill of a day");
     cli.add_option("--script", o.scriptFile, "Run a script of input and checks against the real scenes")
         ->check(CLI::ExistingFile);
 
