@@ -17,6 +17,7 @@
 #include "engine/platform/sdl/Window.h"
 #include "engine/runtime/RendererSelect.h"
 #include "game/content/StartScenes.h"
+#include "game/presentation/KillCamera.h"
 
 namespace app {
 
@@ -63,6 +64,7 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
     if (auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir)))
         (void)eng::PreferenceStore::setCurrent(std::move(store));
     eng::openAudioDevice({.mode = eng::AudioMode::Output});
+    game::KillCamera::Enabled = o.killCam;
 #ifdef __EMSCRIPTEN__
     return playInPage(o, std::move(window));
 #endif
