@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             const int drawn = app::runBench(o);
-            app::runBattleBench(o.json, std::cout, o.scenario);
+            app::runBattleBench(o.json, std::cout, o.scenario, o.benchFrames);
             return drawn;
         }
     }
