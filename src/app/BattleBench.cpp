@@ -25,6 +25,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/ObjectPool.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/EnemyManager.h"
@@ -50,6 +51,9 @@ constexpr float kGateRadius = 16.0f;
 constexpr float kFieldHalfAngle = 0.6f;  // radians either side of straight out
 constexpr float kWalkSpeed = 2.0f;       // units per second
 constexpr int kWalkingKinds = 4;         // of game::templates::kEnemies
+// Pooled copies of each kind built beyond the field's own: an explosion kills
+// a few at a time, most often fewer than this of one kind.
+constexpr int kSpares = 8;
 constexpr float kExplosionEvery = 2.0f;  // game seconds
 // The body parts an arrow is aimed at, one in three each.
 constexpr const char* kParts[3] = {game::EnemyManager::kLegs, game::EnemyManager::kChest, game::EnemyManager::kHead};
@@ -138,10 +142,10 @@ public:
         }
         transform().setPosition(p + to / d * (kWalkSpeed * eng::Time::deltaTime));
     }
-    // Where it walks from next time; it stands there now.
-    void restart(glm::vec3 start) {
+    // Walks from `at` now, from `start` next time.
+    void restart(glm::vec3 start, glm::vec3 at) {
         start_ = start;
-        transform().setPosition(start);
+        transform().setPosition(at);
     }
 
 private:
@@ -160,8 +164,18 @@ public:
     eng::Ref<game::PlayerManager> archer;
 
     void Start() override {
+        // Copies built before the battle, so that its frames only take and
+        // release them: the field's own and spares for an explosion's victims,
+        // and their fallen bodies.
+        eng::ObjectPool& pool = scene().system<eng::ObjectPool>();
+        const int perKind = (static_cast<int>(enemies_.size()) + kWalkingKinds - 1) / kWalkingKinds + kSpares;
+        for (int kind = 0; kind < kWalkingKinds; ++kind)
+            (void)pool.reserve(game::templates::kEnemies[static_cast<std::size_t>(kind)], perKind);
         // The first ones stand anywhere along their way, as in a battle under way.
         for (auto& slot : enemies_) slot = spawnEnemy(eng::Random::range(kGateRadius, kFieldRadius));
+        for (const auto& slot : enemies_)
+            if (const auto* e = slot.enemy.get(); e && !e->ragdoll.empty() && pool.parked(e->ragdoll) == 0)
+                (void)pool.reserve(e->ragdoll, kSpares);
     }
 
     void Update() override {
@@ -202,14 +216,24 @@ private:
         const float angle = eng::Random::range(-kFieldHalfAngle, kFieldHalfAngle);
         const glm::vec3 at{std::sin(angle) * distance, 0.0f, std::cos(angle) * distance};
         const glm::vec3 start{std::sin(angle) * kFieldRadius, 0.0f, std::cos(angle) * kFieldRadius};
-        eng::GameObject* enemy = scene().instantiate(game::templates::kEnemies[static_cast<std::size_t>(kind)], at,
-                                                     eng::quatFromEuler({0, glm::degrees(angle) + 180.0f, 0}));
+        const std::string_view name = game::templates::kEnemies[static_cast<std::size_t>(kind)];
+        eng::ObjectPool& pool = scene().system<eng::ObjectPool>();
+        pool.keep(name);
+        eng::GameObject* enemy = pool.take(name, at, eng::quatFromEuler({0, glm::degrees(angle) + 180.0f, 0}));
         if (!enemy) return {};
         auto* manager = enemy->getComponent<game::EnemyManager>();
-        // Lives to spare: an arrow's hit runs its reaction and kills none, so the
-        // field keeps N walking and only the explosions kill.
-        if (manager) manager->startLives = 1000000;
-        enemy->addComponent<SwarmWalker>(start);
+        if (manager) {
+            // Lives to spare: an arrow's hit runs its reaction and kills none, so
+            // the field keeps N walking and only the explosions kill.
+            manager->startLives = 1000000;
+            manager->lives = static_cast<float>(manager->startLives);
+            // Its fallen body comes from the pool too.
+            if (!manager->ragdoll.empty()) pool.keep(manager->ragdoll);
+        }
+        if (auto* walker = enemy->getComponent<SwarmWalker>())
+            walker->restart(start, at);
+        else
+            enemy->addComponent<SwarmWalker>(start);
         EnemySlot slot{manager};
         for (int i = 0; i < 3; ++i)
             if (eng::Transform* part = enemy->transform().findDeep(kParts[i]))
