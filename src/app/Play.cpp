@@ -11,6 +11,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RendererSelect.h"
+#include "game/content/SoundClips.h"
 #include "game/content/StartScenes.h"
 
 namespace app {
@@ -22,6 +23,7 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
     if (auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir)))
         (void)eng::PreferenceStore::setCurrent(std::move(store));
     eng::AudioDevice::open({.mode = eng::AudioMode::Output});
+    game::renderSoundClips();
     int code = 0;
     {
         eng::Engine engine({.seed = o.seed});
