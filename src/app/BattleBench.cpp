@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 
+#include <time.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/Machine.h"
@@ -407,6 +409,15 @@ double percentile(const std::vector<double>& sorted, double q) {
     return sorted[std::min(i, sorted.size() - 1)];
 }
 
+// This thread's processor time: unlike the wall clock it does not count the
+// time other processes had the processor, so on a busy machine it still shows
+// what a frame costs.
+double threadCpuMs() {
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0.0;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 int liveParticles(eng::Scene& scene) {
     const auto* render = scene.findSystem<eng::RenderWorld>();
     if (!render) return 0;
@@ -483,13 +494,16 @@ BattleBenchResult runBattleScenario(const BattleScenario& scenario, int frames) 
         eng::Engine engine;
         scenario.setUp(engine, work, observe);
         work = {};
-        std::vector<double> ms;
+        std::vector<double> ms, cpuMs;
         ms.reserve(static_cast<std::size_t>(frames));
+        cpuMs.reserve(static_cast<std::size_t>(frames));
         long particles = 0;
         for (int i = 0; i < frames; ++i) {
+            const double cpuStart = threadCpuMs();
             const auto start = std::chrono::steady_clock::now();
             engine.frame(kFrame);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            cpuMs.push_back(threadCpuMs() - cpuStart);
             if (observe) observe();
             const int live = liveParticles(engine.scene());
             particles += live;
@@ -498,12 +512,15 @@ BattleBenchResult runBattleScenario(const BattleScenario& scenario, int frames) 
         work.particlesSum = particles;
         result.work = work;
         std::sort(ms.begin(), ms.end());
+        std::sort(cpuMs.begin(), cpuMs.end());
         result.frames = frames;
         if (!ms.empty()) {
             result.medianMs = percentile(ms, 0.5);
             result.p90Ms = percentile(ms, 0.9);
             result.p99Ms = percentile(ms, 0.99);
             result.maxMs = ms.back();
+            result.cpuMedianMs = percentile(cpuMs, 0.5);
+            result.cpuP99Ms = percentile(cpuMs, 0.99);
         }
     }
     eng::Input::reset();
@@ -526,13 +543,14 @@ void runBattleBench(bool json, std::ostream& out, const std::string& only, int f
             const nlohmann::ordered_json line{
                 {"scenario", r.name}, {"frames", r.frames},         {"median_ms", r.medianMs},
                 {"p90_ms", r.p90Ms},  {"p99_ms", r.p99Ms},          {"max_ms", r.maxMs},
+                {"cpu_median_ms", r.cpuMedianMs}, {"cpu_p99_ms", r.cpuP99Ms},
                 {"work", workJson(w, r.frames)}, {"cores", machine.cores}, {"load", machine.load},
                 {"headless", true}};
             out << line.dump() << "\n";
         } else {
             out << std::left << std::setw(18) << r.name << std::right << std::fixed << std::setprecision(4)
                 << " median " << r.medianMs << " ms  p90 " << r.p90Ms << "  p99 " << r.p99Ms << "  max " << r.maxMs
-                << " ms  (" << r.frames << " frames, headless; " << machine.describe() << ")\n"
+                << " ms; processor median " << r.cpuMedianMs << "  p99 " << r.cpuP99Ms << " ms  (" << r.frames << " frames, headless; " << machine.describe() << ")\n"
                 << std::setprecision(1) << "  hits head " << w.hitsHead << " chest " << w.hitsChest << " legs "
                 << w.hitsLegs << " ground " << w.hitsGround << " other " << w.hitsOther << ", misses " << w.misses
                 << ", relaunches " << w.relaunches << "; line " << w.linesFull << " full, " << w.linesOnGround

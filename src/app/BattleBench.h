@@ -62,6 +62,10 @@ struct BattleBenchResult {
     double p90Ms = 0.0;
     double p99Ms = 0.0;
     double maxMs = 0.0;
+    // The same frames timed by this thread's processor time, which other
+    // processes on a busy machine do not inflate.
+    double cpuMedianMs = 0.0;
+    double cpuP99Ms = 0.0;
     BattleWork work;  // of the measured frames only
 };
 

@@ -26,6 +26,9 @@ void expectTimesAndMachine(const nlohmann::json& j, int frames) {
     EXPECT_LE(median, p90);
     EXPECT_LE(p90, p99);
     EXPECT_LE(p99, most);
+    // The same frames by processor time: a frame takes at least what it used.
+    EXPECT_GT(j.value("cpu_median_ms", -1.0), 0.0);
+    EXPECT_LE(j.value("cpu_median_ms", 0.0), j.value("cpu_p99_ms", -1.0));
     EXPECT_GE(j.value("cores", 0), 1);
     EXPECT_TRUE(j.contains("load"));
 }
