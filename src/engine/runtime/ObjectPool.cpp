@@ -38,6 +38,7 @@ GameObject* ObjectPool::take(std::string_view templateName, const glm::vec3& pos
         }
         Copy& copy = copies_.at(key(root->id()));
         copy.released = false;
+        if (copy.lived) restore(copy);
         root->transform().setPosition(position);
         root->transform().setRotation(rotation);
         root->setActive(true);
@@ -130,6 +131,10 @@ void ObjectPool::park(Copy& copy) {
                 scene_.destroy(child->gameObject());
         }
     }
+}
+
+void ObjectPool::restore(Copy& copy) {
+    GameObject& root = *copy.nodes.front().object.get();
     for (const Node& n : copy.nodes) {
         GameObject* go = n.object.get();
         if (!go) continue;

@@ -10,11 +10,13 @@
 //
 // A released copy is parked at the end of the frame's LateUpdate (until then
 // it is seen as a destroyed object would be): it is deactivated (its
-// behaviours' sequences end), whatever was attached to it since it was built
-// (stuck arrows) is destroyed, and every object of its tree gets back the
-// parent, local pose and active flag it was built with; drawables get their
-// materials back, animators start over in their default states and particle
-// systems empty. Behaviours that keep state of their own implement Poolable.
+// behaviours' sequences end) and whatever was attached to it since it was
+// built (stuck arrows) is destroyed. When it is taken again (in a later frame:
+// the work of a death and of a respawn falls in different frames) every object
+// of its tree gets back the parent, local pose and active flag it was built
+// with; drawables get their materials back, animators start over in their
+// default states and particle systems empty. Behaviours that keep state of
+// their own implement Poolable.
 //
 // A copy keeps its identity across lives: a Ref taken in one life reads the
 // next one. Pool only templates whose copies nobody holds on to past release.
@@ -94,7 +96,10 @@ private:
     // A fresh copy becomes the pool's.
     Copy& adopt(GameObject& root, std::string_view templateName);
     void record(Copy& copy, GameObject& root);
+    // Out of play: deactivated, what was attached since the build destroyed.
     void park(Copy& copy);
+    // Back as built, before it is taken again.
+    void restore(Copy& copy);
 
     Scene& scene_;
     std::unordered_set<std::string> kept_;
