@@ -17,9 +17,9 @@
 #include "game/battle/GameUI.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/UnlockEndLevel.h"
-#include "game/battle/Widgets.h"
 #include "game/menu/MenuManager.h"
 #include "game/profile/PlayerConfig.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
