@@ -168,3 +168,21 @@ TEST(Pacing, NoRatePromptOnceThePlayerRated) {
     }
     EXPECT_EQ(game::MenuManager::RateCount, 0);
 }
+
+// The counts look the player record up after every wait: a director that goes
+// midway (its record with it) ends them without a write, and nothing reads
+// the freed record (the sanitizer build would stop on it).
+TEST(Results, ADirectorGoneMidwayEndsTheCountsWithoutAWrite) {
+    for (const float gone : {0.2f, 1.5f, 3.0f}) {
+        SCOPED_TRACE(gone);
+        resetPacing();
+        Battle b;
+        endBattle(b, true, {.coins = 200, .xp = 40});
+        b.run(gone);
+        ASSERT_FALSE(b.ui().results.saved());
+        eng::Destroy(b.gm().gameObject());
+        b.run(10.0f);
+        EXPECT_FALSE(b.ui().results.saved());
+        EXPECT_EQ(game::PlayerConfig::GetPlayerData().Coins, 100) << "the record was written after its scene went";
+    }
+}
