@@ -5,10 +5,12 @@
 
 #include "EnemyKit.h"
 #include "engine/animation/Animator.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/battle/BattleTags.h"
 #include "game/battle/Ragdoll.h"
+#include "game/content/Arrows.h"
 
 using namespace battletest;
 using game::EnemyManager;
@@ -131,6 +133,39 @@ TEST(EnemyFreeze, LivesDrainWhileFrozenAndTheEnemyWalksOnAfterTheThaw) {
     EXPECT_FALSE(e.freeze);
     r.b.run(0.2f);
     EXPECT_NE(e.transform().position(), where);
+}
+
+// The thaw at the end of a freeze area brings every painted material back to
+// its colour from before the freeze, and then ends.
+TEST(EnemyFreeze, TheThawBringsBackTheColoursFromBeforeTheFreeze) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    e.lives = 1000;  // the freeze drains nothing that matters here
+    std::vector<std::pair<eng::Ref<eng::Drawable>, std::vector<glm::vec4>>> before;
+    for (eng::Drawable* d : e.gameObject().getComponentsInChildren<eng::Drawable>()) {
+        std::vector<glm::vec4> colours;
+        for (const auto& m : d->materials()) colours.push_back(m.color());
+        before.emplace_back(d, std::move(colours));
+    }
+    const auto iceShows = [&] {
+        for (const auto& [d, colours] : before)
+            if (d)
+                for (const auto& m : d->materials())
+                    if (m.color() == r.b.gm().IceColor) return true;
+        return false;
+    };
+    ASSERT_NE(r.b.scene().instantiate(game::content::fx::FreezeArea, e.transform().position(), glm::quat(1, 0, 0, 0)),
+              nullptr);
+    ASSERT_TRUE(r.b.runUntil([&] { return e.freeze && iceShows(); }, 3.0f)) << "never painted";
+    ASSERT_TRUE(r.b.runUntil([&] { return e.unfreezing; }, 8.0f)) << "the area never thawed it";
+    ASSERT_TRUE(r.b.runUntil([&] { return !e.unfreezing; }, 20.0f)) << "the thaw never ended";
+    ASSERT_FALSE(e.IsReachToTower);
+    for (const auto& [d, colours] : before) {
+        ASSERT_TRUE(d);
+        const auto materials = d->materials();
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            EXPECT_LT(glm::distance(materials[i].color(), colours[i]), 1e-3f) << d->gameObject().name() << " " << i;
+    }
 }
 
 TEST(EnemyFreeze, AFrozenDeathLeavesIceInTheIceColourAndDropsTheArrows) {

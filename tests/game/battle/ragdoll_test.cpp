@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "EnemyKit.h"
 #include "engine/animation/Animator.h"
 #include "game/battle/BattleTags.h"
@@ -46,4 +49,31 @@ TEST(EnemyDeath, TheBodyTakesThePoseAndTheStuckArrowsThenLiesTwoSeconds) {
         EXPECT_FALSE(lying) << "gone after 2 s";
         EXPECT_EQ(r.b.scene().find("Fx_DeathPuff") != nullptr, !noDeadEffect);
     }
+}
+
+// Each body falls with a tilt of its own: up to randomRotation about x (its up
+// axis leans forward or back) and a quarter of it about y (it turns aside),
+// never about z (its right axis stays level).
+TEST(EnemyDeath, EachBodyLiesWithATiltOfItsOwnWithinItsBounds) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 3);
+    b.begin();
+    float largest = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        eng::GameObject* body = b.scene().instantiate("Body_Grunt", glm::vec3(-40.0f + 4.0f * i, 0, -20.0f),
+                                                      glm::quat(1, 0, 0, 0));
+        ASSERT_NE(body, nullptr);
+        const float bound = body->getComponent<game::Ragdoll>()->randomRotation;
+        ASSERT_GT(bound, 0.0f);
+        b.engine().frame(kFrame);
+        const eng::Transform& t = body->transform();
+        const float lean = glm::degrees(std::acos(std::clamp(t.up().y, -1.0f, 1.0f)));
+        const float turn = glm::degrees(std::atan2(-t.right().z, t.right().x));
+        EXPECT_LE(lean, bound + 0.01f);
+        EXPECT_LE(std::abs(turn), 0.25f * bound + 0.01f);
+        EXPECT_NEAR(t.right().y, 0.0f, 1e-4f);
+        largest = std::max(largest, lean);
+    }
+    EXPECT_GT(largest, 1.0f) << "no body was tilted";
 }
