@@ -4,6 +4,10 @@
 
 #include "engine/core/GameObject.h"
 
+namespace eng {
+class Collider;
+}
+
 namespace game::content {
 
 namespace fx {
@@ -17,6 +21,7 @@ inline constexpr std::string_view LightningStrike = "Fx_LightningStrike";
 inline constexpr std::string_view TrapSpike = "Trap_Spike";  // the traps dropped from the trap bar, by trap id
 inline constexpr std::string_view TrapRock = "Trap_Rock";
 inline constexpr std::string_view TrapBomb = "Trap_Bomb";
+inline constexpr std::string_view WaterSplash = "Fx_WaterSplash";  // a body landing in the stream
 }  // namespace fx
 
 // Kill range of the blast, in world units.
@@ -34,5 +39,11 @@ void addWingFlap(eng::GameObject& wing, float side);
 // bomb ("TrapBomb") with their trigger volumes.
 eng::GameObject& buildRockTrap(eng::GameObject& parent);
 eng::GameObject& buildBombTrap(eng::GameObject& parent);
+
+// What a dropped trap sinks through instead of resting on: enemies, bodies,
+// freeze areas, arrows and ice fragments (PlaceOnGround::passesThrough).
+[[nodiscard]] bool sinksThrough(eng::Collider& other);
+// A fallen body's root, which splashes in the water (WaterSplash::isBody).
+[[nodiscard]] bool isFallenBody(const eng::GameObject& root);
 
 }  // namespace game::content

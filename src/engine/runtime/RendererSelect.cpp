@@ -1,4 +1,4 @@
-#include "engine/render/RendererSelect.h"
+#include "engine/runtime/RendererSelect.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/gles3/GlesRenderer.h"

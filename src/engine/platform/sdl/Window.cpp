@@ -1,4 +1,4 @@
-#include "engine/platform/Window.h"
+#include "engine/platform/sdl/Window.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/input/SdlInput.h"
+#include "engine/input/sdl/SdlInput.h"
 
 #include <SDL.h>
 
