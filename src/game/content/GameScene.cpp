@@ -26,12 +26,15 @@
 #include "game/battle/EnemySlider.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
+#include "game/battle/PlayerManager.h"
 #include "game/content/BattleScreens.h"
 #include "game/content/Build.h"
 #include "game/content/Effects.h"
 #include "game/content/Heroes.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
+#include "game/presentation/FollowArrow.h"
+#include "game/presentation/KillCamera.h"
 #include "game/presentation/PSAnim.h"
 #include "game/presentation/Water.h"
 
@@ -40,6 +43,17 @@ namespace game::content {
 namespace {
 
 using namespace eng::meshes;
+
+// The arrow that made the last kill of a won day, if the battle has just been
+// won: what the kill camera trails.
+eng::Transform* lastKillArrow() {
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->battleEnded() || gm->totalEnemy() > 0) return nullptr;
+    const eng::GameObject* hero = gm->Players[gm->CurrentPlayer].get();
+    const PlayerManager* archer = hero ? hero->getComponentInChildren<PlayerManager>() : nullptr;
+    eng::GameObject* arrow = archer ? archer->lastArrow().get() : nullptr;
+    return arrow ? &arrow->transform() : nullptr;
+}
 
 // The field. The tower stands at the origin inside a low curved wall. The hero
 // on its top aims only up and down, turned to the path in play, so every path is
@@ -501,6 +515,16 @@ void buildGameScene(eng::Scene& scene) {
     auto& camera = cam.addComponent<eng::Camera>();
     camera.setMain(true);
     camera.setFieldOfView(46);
+    // The kill camera: behind the last arrow, a little above it.
+    auto& trail = cam.addComponent<FollowArrow>();
+    trail.distance = 3.0f;
+    trail.height = 0.8f;
+    trail.heightDamping = 3.0f;
+    trail.rotationDamping = 4.0f;
+    trail.setEnabled(false);
+    auto& kill = cam.addComponent<KillCamera>();
+    kill.follow = &trail;
+    kill.lastKillArrow = lastKillArrow;
 
     // The director comes first, so that everything else finds it when it starts.
     eng::GameObject& directorGo = scene.createObject("GameManager");
@@ -511,7 +535,8 @@ void buildGameScene(eng::Scene& scene) {
     gm.Traps = {std::string(fx::TrapSpike), std::string(fx::TrapRock), std::string(fx::TrapBomb)};
     gm.Levels = Design::get().levels;
     gm.Bows = Design::get().bows;
-    gm.IsCanShoot = true;
+    // Shut while traps are laid: the screens open it when the battle starts.
+    gm.IsCanShoot = false;
 
     eng::GameObject& uiGo = scene.createObject("GameUI");
     auto& ui = uiGo.addComponent<GameUI>();
