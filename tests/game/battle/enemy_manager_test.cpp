@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EnemyKit.h"
+#include "ReuseKit.h"
 #include "engine/animation/Animator.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/MeshRenderer.h"
@@ -287,3 +288,63 @@ TEST(EnemyTraps, LaidAndDroppedTrapsStopTheEnemiesThatWalkIntoThem) {
         }
     }
 }
+
+// Reuse from an object pool.
+namespace reusetest {
+namespace {
+
+TEST(EnemyReuse, AReusedEnemyIsTheFreshCopyItStandsIn) {
+    Field f;
+    auto& pool = f.scene().system<eng::ObjectPool>();
+    pool.keep(kGrunt);
+    eng::GameObject* first = pool.take(kGrunt, {2, 0, 30}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(first, nullptr);
+    auto* enemy = first->getComponent<game::EnemyManager>();
+    pool.keep(enemy->ragdoll);
+    liveAndDie(f, *enemy);
+    // Seen as a dying enemy for the rest of the frame, then parked.
+    EXPECT_TRUE(first->activeSelf());
+    f.run(1);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_EQ(pool.parked(kGrunt), 1);
+
+    const glm::vec3 at{-3, 0, 25};
+    const glm::quat facing = eng::quatFromEuler({0, 160, 0});
+    eng::GameObject* again = pool.take(kGrunt, at, facing);
+    EXPECT_EQ(again, first) << "the parked copy is taken again";
+    eng::GameObject& fresh = f.scene().instantiate(*eng::TemplateRegistry::find(kGrunt), at, facing);
+    f.run(1);
+    expectSameTree(*again, fresh);
+    expectSameEnemy(*again->getComponent<game::EnemyManager>(), *fresh.getComponent<game::EnemyManager>());
+    // And they go on alike: the same walk, the same animation, the same reactions.
+    f.run(30);
+    expectSameTree(*again, fresh);
+    again->getComponent<game::EnemyManager>()->hit();
+    fresh.getComponent<game::EnemyManager>()->hit();
+    f.run(30);
+    expectSameTree(*again, fresh);
+    expectSameEnemy(*again->getComponent<game::EnemyManager>(), *fresh.getComponent<game::EnemyManager>());
+}
+
+TEST(EnemyReuse, WithoutAPoolSpawnAndDespawnBuildAndDestroy) {
+    Field f;
+    eng::GameObject* plain = eng::spawn(f.scene(), kGrunt, {0, 0, 10}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(f.scene().findSystem<eng::ObjectPool>(), nullptr) << "spawning sets up no pool";
+    eng::despawn(*plain);
+    EXPECT_TRUE(plain->destroyPending());
+
+    // A pool that does not keep the template, or an object it did not make.
+    auto& pool = f.scene().system<eng::ObjectPool>();
+    eng::GameObject* other = eng::spawn(f.scene(), kGrunt, {0, 0, 12}, glm::quat(1, 0, 0, 0));
+    EXPECT_FALSE(pool.owns(*other));
+    EXPECT_FALSE(pool.release(*other));
+    eng::despawn(*other);
+    EXPECT_TRUE(other->destroyPending());
+    EXPECT_EQ(eng::spawn(f.scene(), "No_Such_Template", {}, glm::quat(1, 0, 0, 0)), nullptr);
+    f.run(1);
+    EXPECT_EQ(pool.built(), 0);
+}
+
+}  // namespace
+}  // namespace reusetest
