@@ -122,6 +122,8 @@ void EventSystem::press(int pointerId, glm::vec2 at) {
     p.scroll = hits.empty() ? nullptr : scrollViewOf(*hits.front());
     p.start = at;
     p.scrolling = false;
+    // A finger put down on a coasting list stops it.
+    if (ScrollView* scroll = p.scroll.get()) scroll->setScrollOffset(scroll->scrollOffset());
     GameObject* w = p.widget.get();
     if (!w) return;
     if (auto* b = w->getComponent<Button>(); b && b->interactable()) b->setPressed(true);

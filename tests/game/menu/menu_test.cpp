@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "game/battle/BattleFixture.h"
 #include "game/menu/MenuManager.h"
 #include "game/presentation/SoundManager.h"
+#include "game/screens/ScreensFixture.h"
 #include "MenuFixture.h"
 
 using game::MenuManager;
@@ -224,4 +226,34 @@ TEST(MenuCoins, ChargesOnlyWhatTheBalanceCoversAndCreditsAreSaved) {
     m.menu().PurchaseSucess(250);
     EXPECT_EQ(m.text("tCoin"), "250");
     EXPECT_EQ(stored().Coins, 250);
+}
+
+TEST(MenuLoop, TheResultsHomeButtonReturnsToAMenuShowingTheNewCoinsAndLevel) {
+    battletest::Battle b;
+    b.gm().Levels.assign(3, game::LevelData{.LevelEnemies = {{.Prefab = "Enemy_Grunt", .EnemyCount = 3}}});
+    MenuManager::SelectedLevel = 0;
+    b.gm().playerData.ExperiencePoints = b.ui().XpData.XpPoints[1] - 1;  // one point short of level 1
+    b.begin();
+    b.run(0.1f);
+    b.ui().EarnCoins = 90;
+    b.ui().EarnedXPPoints = 40;
+    b.gm().GameComplete(true);
+    ASSERT_TRUE(b.runUntil([&] { return b.ui().results.saved(); }, 60.0f));
+    ASSERT_TRUE(b.runUntil([&] { return b.shows("GameOverScreen/winBtn"); }, 30.0f));
+    b.run(2.0f);
+    const PlayerData after = stored();
+    ASSERT_EQ(after.Coins, 190);
+    ASSERT_GE(after.ExperienceLevel, 1);
+    // A level reached may announce what it unlocked; the notices go first.
+    for (const char* notice : {"ArrowUnlockScreen", "BowUnlockScreen", "TrapUnlockScreen"})
+        if (b.shows(notice)) screenstest::tap(b, std::string(notice) + "/card/BtnOk");
+    screenstest::tap(b, "GameOverScreen/winBtn/BtnHome");
+    b.run(0.1f);
+    ASSERT_EQ(eng::SceneManager::activeSceneName(), "Menu");
+    auto text = [&](const char* path) { return b.scene().find(path)->getComponent<eng::ui::Text>()->text(); };
+    EXPECT_EQ(text("tCoin"), "190");
+    EXPECT_EQ(text("tXpLevel"), std::to_string(after.ExperienceLevel));
+    EXPECT_EQ(text("tCurrentLevel"), "Day\n2") << "the won day opened the next";
+    EXPECT_EQ(MenuManager::SelectedLevel, 1);
+    EXPECT_EQ(MenuManager::CurrentScene, 1);
 }
