@@ -99,7 +99,8 @@ eng::GameObject& screenFrame(eng::GameObject& canvas, std::string name, const st
                              std::function<void()> onBack) {
     eng::GameObject& screen = panel(canvas, std::move(name));
     screen.transform().setLocalPosition({0, MenuManager::kOffScreen, 0});
-    eng::GameObject& back = card(screen, "card", {0, -40}, {1800, 900}, kCard);
+    // Below the top bar, which stays in front of every screen.
+    eng::GameObject& back = card(screen, "card", {0, -70}, {1800, 880}, kCard);
     label(back, "title", title, {0.5f, 1}, {0, -70}, {1000, 90}, 64, kGold).setBold(true);
     button(back, "BtnBack", "BACK", {0, 1}, {150, -70}, {240, 100}, kBlue, "back", std::move(onBack));
     screen.setActive(false);
@@ -254,9 +255,13 @@ void buildLevelScreen(eng::GameObject& canvas, MenuManager& menu) {
 
 // --- weapon screen ---
 
+// Where the three store panels lie on the weapon screen's card, under the tabs.
+constexpr glm::vec2 kPanelAt{0, -100};
+constexpr glm::vec2 kPanelSize{1700, 620};
+
 eng::Ref<eng::ui::Image> storeTab(eng::GameObject& parent, std::string name, const std::string& caption, float x,
                                   std::function<void()> onClick) {
-    eng::ui::Button& b = button(parent, std::move(name), caption, {0.5f, 1}, {x, -190}, {360, 100}, kBlue, "",
+    eng::ui::Button& b = button(parent, std::move(name), caption, {0.5f, 1}, {x, -180}, {340, 90}, kBlue, "",
                                 std::move(onClick));
     return b.gameObject().getComponent<eng::ui::Image>();
 }
@@ -265,7 +270,7 @@ eng::Ref<eng::ui::Image> storeTab(eng::GameObject& parent, std::string name, con
 std::vector<eng::Ref<eng::Transform>> rowLayouts(eng::GameObject& parent, const std::string& name, int count) {
     std::vector<eng::Ref<eng::Transform>> layouts;
     for (int k = 0; k < count; ++k) {
-        eng::GameObject& layout = uiNode(parent, name + std::to_string(k), kCentre, {0, 0}, {1600, 440});
+        eng::GameObject& layout = uiNode(parent, name + std::to_string(k), kCentre, {0, 70}, {1600, 440});
         auto& row = layout.addComponent<eng::ui::LayoutGroup>();
         row.cellSize = kStoreRowSize;
         row.spacing = {20, 0};
@@ -277,12 +282,12 @@ std::vector<eng::Ref<eng::Transform>> rowLayouts(eng::GameObject& parent, const 
 }
 
 void buildArrowPanel(eng::GameObject& box, MenuManager& menu) {
-    eng::GameObject& store = uiNode(box, "ArrowStore", kCentre, {0, -60}, {1700, 600});
+    eng::GameObject& store = uiNode(box, "ArrowStore", kCentre, kPanelAt, kPanelSize);
     menu.ArrowStore = &store;
     const auto& arrows = Design::get().arrows;
     menu.ArrowStorePos = rowLayouts(store, "ArrowStorePos", static_cast<int>(arrows.size()));
     for (const ArrowData& data : arrows) menu.arrowStores.emplace_back(&buildArrowRow(store, data));
-    eng::GameObject& refill = uiNode(store, "RefillAllPanel", kCentre, {-150, -265}, {900, 100});
+    eng::GameObject& refill = uiNode(store, "RefillAllPanel", kCentre, {0, -240}, {900, 100});
     label(refill, "caption", "Refill every kind for", kCentre, {-230, 0}, {420, 60}, 36, kSoft);
     menu.tRefillAllCoins = &coinAmount(refill, "tRefillAllCoins", {90, 0}, 46);
     button(refill, "BtnRefillAll", "REFILL ALL", kCentre, {340, 0}, {300, 96}, kGreen, "",
@@ -291,7 +296,7 @@ void buildArrowPanel(eng::GameObject& box, MenuManager& menu) {
 }
 
 void buildTrapPanel(eng::GameObject& box, MenuManager& menu) {
-    eng::GameObject& store = uiNode(box, "TrapStore", kCentre, {0, -60}, {1700, 600});
+    eng::GameObject& store = uiNode(box, "TrapStore", kCentre, kPanelAt, kPanelSize);
     menu.TrapStore = &store;
     const auto& traps = Design::get().traps;
     menu.TrapStorePos = rowLayouts(store, "TrapStorePos", static_cast<int>(traps.size()));
@@ -310,9 +315,9 @@ void buildBowEntry(eng::GameObject& parent, const BowData& data, MenuManager& me
     view.tName->setBold(true);
     view.tArrowDetails = &label(go, "tArrowDetails", "", kCentre, {0, -75}, {240, 170}, 28, kSoft);
     eng::GameObject& owned = uiNode(go, "Unlock", kCentre, {0, -205}, {220, 80});
-    view.tStatus = &label(owned, "tStatus", "", kCentre, {-20, 0}, {170, 60}, 34, kGold);
+    view.tStatus = &label(owned, "tStatus", "", kCentre, {-28, 0}, {160, 60}, 32, kGold);
     view.tStatus->setBold(true);
-    eng::GameObject& check = image(owned, "CheckMark", kCentre, {80, 0}, {56, 56}, kGreen, "check").gameObject();
+    eng::GameObject& check = image(owned, "CheckMark", kCentre, {86, 0}, {50, 50}, kGreen, "check").gameObject();
     check.getComponent<eng::ui::Image>()->setRaycastTarget(false);
     view.CheckMark = &check;
     eng::GameObject& forSale = uiNode(go, "Lock", kCentre, {0, -205}, {220, 80});
@@ -332,7 +337,7 @@ void buildBowEntry(eng::GameObject& parent, const BowData& data, MenuManager& me
 }
 
 void buildBowPanel(eng::GameObject& box, MenuManager& menu) {
-    eng::GameObject& store = uiNode(box, "BowStore", kCentre, {0, -60}, {1700, 600});
+    eng::GameObject& store = uiNode(box, "BowStore", kCentre, kPanelAt, kPanelSize);
     menu.BowStore = &store;
     eng::GameObject& chosen = card(store, "SelectedBow", {-620, 0}, {400, 560}, kSlot);
     label(chosen, "caption", "IN HAND", kCentre, {0, 225}, {360, 50}, 32, kSoft);
@@ -367,9 +372,9 @@ void buildWeaponScreen(eng::GameObject& canvas, MenuManager& menu) {
                                           onMenu(menu, [](MenuManager& m) { m.BtnBackWeapons(); }));
     menu.WeaponScreen = &screen;
     eng::GameObject& box = frameCard(screen);
-    menu.ArrowBtn = storeTab(box, "ArrowBtn", "ARROWS", -400, onMenu(menu, [](MenuManager& m) { m.BtnArrowStore(); }));
-    menu.BowBtn = storeTab(box, "BowBtn", "BOWS", 0, onMenu(menu, [](MenuManager& m) { m.BtnBowStore(); }));
-    menu.TrapBtn = storeTab(box, "TrapBtn", "TRAPS", 400, onMenu(menu, [](MenuManager& m) { m.BtnTrapStore(); }));
+    menu.ArrowBtn = storeTab(box, "ArrowBtn", "ARROWS", -520, onMenu(menu, [](MenuManager& m) { m.BtnArrowStore(); }));
+    menu.BowBtn = storeTab(box, "BowBtn", "BOWS", -150, onMenu(menu, [](MenuManager& m) { m.BtnBowStore(); }));
+    menu.TrapBtn = storeTab(box, "TrapBtn", "TRAPS", 220, onMenu(menu, [](MenuManager& m) { m.BtnTrapStore(); }));
     menu.ActiveBtnSprite = kGreen;
     menu.DisableBtnSprite = kGrey;
     menu.ArrowBtn->setColor(kGreen);
@@ -378,7 +383,7 @@ void buildWeaponScreen(eng::GameObject& canvas, MenuManager& menu) {
     buildArrowPanel(box, menu);
     buildBowPanel(box, menu);
     buildTrapPanel(box, menu);
-    button(box, "BtnStartGame", "START", {1, 0}, {-200, 80}, {320, 120}, kGreen, "play",
+    button(box, "BtnStartGame", "START", {1, 1}, {-190, -180}, {300, 100}, kGreen, "play",
            onMenu(menu, [](MenuManager& m) { m.StartGame(); }));
 }
 

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "game/battle/GameUI.h"
+#include "game/menu/MenuManager.h"
 #include "game/content/SoundClips.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/SplashScript.h"
@@ -40,6 +41,8 @@ SoundManager& ensureSoundOwner(eng::Scene& scene) {
 void handleBack() {
     // In a battle the screens close their dialogs or pause first.
     if (GameUI::Instance && GameUI::Instance->HandleBack()) return;
+    // In the menu it closes the pop-up or leaves the screen in view.
+    if (MenuManager::Instance && MenuManager::Instance->HandleBack()) return;
     if (eng::SceneManager::activeSceneName() != "Menu" && !eng::SceneManager::loadPending())
         eng::SceneManager::loadScene("Menu");
 }

@@ -19,7 +19,8 @@ void registerStartScenes();
 
 // Escape or the phone's back button, from the application loop: in a battle
 // the screens close the open dialog or pause first (GameUI::HandleBack);
-// otherwise, outside the menu, it returns to the menu; in the menu it does nothing.
+// in the menu it closes the open pop-up or slides the screen in view back home
+// (MenuManager::HandleBack); anywhere else it returns to the menu.
 void handleBack();
 
 }  // namespace game

@@ -299,6 +299,44 @@ void MenuManager::BtnDayLevel(std::string_view buttonName) {
     slide(LevelScreen, AnimPos::Top, kOffScreen, WeaponScreen, AnimPos::Bottom);
 }
 
+bool MenuManager::HandleBack() {
+    // A pop-up counts as open while it shows and has not shrunk to nothing.
+    const auto open = [](const eng::Ref<eng::GameObject>& p) {
+        return p && p->activeInHierarchy() && p->transform().localScale().x > 0.0f;
+    };
+    if (open(UnlockPlayerScreen)) {
+        BtnCancelStorePlayer();
+        return true;
+    }
+    if (open(StatisticsScreen)) {
+        BtnBackStatistics();
+        return true;
+    }
+    if (open(ExperienceScreen)) {
+        BtnBackExperience();
+        return true;
+    }
+    // The screen that is in view (or coming in), nearest the canvas centre.
+    const auto inView = [](const eng::Ref<eng::GameObject>& screen) {
+        return screen && screen->activeInHierarchy() && std::abs(screen->transform().localPosition().y) < kOffScreen * 0.5f;
+    };
+    if (inView(LevelScreen)) {
+        BtnBackLevel();
+        return true;
+    }
+    const std::pair<const eng::Ref<eng::GameObject>*, void (MenuManager::*)()> screens[] = {
+        {&WeaponScreen, &MenuManager::BtnBackWeapons},     {&SettingScreen, &MenuManager::BtnBackSetting},
+        {&ChallengeScreen, &MenuManager::BtnBackChallenges}, {&MissionScreen, &MenuManager::BtnBackMission},
+        {&AchievementScreen, &MenuManager::BtnBackAchievement}, {&StoreScreen, &MenuManager::BtnBackStore},
+    };
+    for (const auto& [screen, back] : screens)
+        if (inView(*screen)) {
+            (this->*back)();
+            return true;
+        }
+    return false;
+}
+
 // --- pop-ups ---
 
 void MenuManager::BtnStatistics() {

@@ -213,6 +213,10 @@ public:
     void BtnTrapStore();
     void BtnRefillAll();
 
+    // Escape or the phone's back button: closes the open pop-up, else slides the
+    // screen in view back to home. False on the home screen (nothing to go back to).
+    [[nodiscard]] bool HandleBack();
+
     // The bow entry of the current bow, or nullptr when the profile names none of the list.
     [[nodiscard]] const BowData* currentBow() const;
     // The hero whose unlock dialog is open (1 or 2), else 0.

@@ -75,7 +75,8 @@ public:
         eng::GameObject* go = find(path);
         ASSERT_NE(go, nullptr) << "no object " << path;
         const glm::vec2 at = eng::ui::placementOf(*go).screenCenter();
-        ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x <= 1920 && at.y <= 1080) << path << " is off the screen";
+        ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x <= eng::Screen::width && at.y <= eng::Screen::height)
+            << path << " is off the screen";
         eng::Input::queue({eng::PointerEvent::Type::Down, 0, at});
         engine_->frame(kFrame);
         eng::Input::queue({eng::PointerEvent::Type::Up, 0, at});

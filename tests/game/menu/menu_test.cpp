@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/battle/BattleFixture.h"
+#include "game/content/StartScenes.h"
 #include "game/menu/MenuManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/screens/ScreensFixture.h"
@@ -256,4 +257,28 @@ TEST(MenuLoop, TheResultsHomeButtonReturnsToAMenuShowingTheNewCoinsAndLevel) {
     EXPECT_EQ(text("tCurrentLevel"), "Day\n2") << "the won day opened the next";
     EXPECT_EQ(MenuManager::SelectedLevel, 1);
     EXPECT_EQ(MenuManager::CurrentScene, 1);
+}
+
+TEST(MenuBack, ClosesThePopUpThenLeavesTheScreenInViewAndOnHomeDoesNothing) {
+    Menu m;
+    m.tapAndSettle("BtnPlay");
+    m.tapAndSettle("DayGrid/0");
+    ASSERT_NEAR(m.screenY("WeaponScreen"), 0.0f, 1e-3f);
+    game::handleBack();
+    m.run(1.2f);
+    EXPECT_NEAR(m.screenY("WeaponScreen"), MenuManager::kOffScreen, 1e-3f);
+    EXPECT_NEAR(m.screenY("HomeScreen"), 0.0f, 1e-3f);
+
+    m.tapAndSettle("BtnStatistics");
+    m.tapAndSettle("BtnSetting");  // under the veil: not taken
+    EXPECT_FALSE(m.shown("SettingScreen"));
+    game::handleBack();
+    m.run(1.2f);
+    EXPECT_NEAR(m.scale("StatisticsScreen"), 0.0f, 1e-3f);
+    EXPECT_FALSE(m.shown("StatBG"));
+
+    game::handleBack();
+    m.run(1.2f);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "Menu");
+    EXPECT_NEAR(m.screenY("HomeScreen"), 0.0f, 1e-3f) << "back on the home screen moved it";
 }
