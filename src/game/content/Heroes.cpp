@@ -59,10 +59,10 @@ eng::GameObject& buildHero(eng::Scene& scene, int hero, const std::array<float, 
 eng::GameObject& buildHeroFigure(eng::Scene& scene, int hero) {
     eng::GameObject& root = scene.createObject(std::string(heroName(hero)));
     const HumanoidBones bones = buildHumanoid(root, heroLook(hero));
-    // At ease: the bow held low at the side, the other hand on the hip.
+    // At ease: the bow held low at the side, the other arm hanging.
     bones.upperArmL->transform().setLocalEulerAngles({-12, 0, -14});
-    bones.upperArmR->transform().setLocalEulerAngles({0, 0, 30});
-    bones.foreArmR->transform().setLocalEulerAngles({-60, 0, 0});
+    bones.upperArmR->transform().setLocalEulerAngles({0, 0, 10});
+    bones.foreArmR->transform().setLocalEulerAngles({-15, 0, 0});
     return root;
 }
 

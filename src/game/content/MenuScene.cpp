@@ -38,8 +38,6 @@ namespace {
 using namespace palette;
 using Pos = MenuManager::AnimPos;
 
-// The number of day buttons on the level screen.
-constexpr int kDayCount = 36;
 // Where the hero stands: on the path outside the wall's middle gate, the tower behind.
 constexpr glm::vec3 kHeroSpot{1.8f, 0.0f, 21.5f};
 // How a locked hero's portrait looks until it is bought.
@@ -241,7 +239,9 @@ void buildLevelScreen(eng::GameObject& canvas, MenuManager& menu) {
     grid.spacing = {30, 30};
     grid.padding = 20;
     grid.fitHeight = true;
-    for (int d = 0; d < kDayCount; ++d) {
+    // One day button per day level of the design records.
+    const int days = static_cast<int>(Design::get().levels.size());
+    for (int d = 0; d < days; ++d) {
         eng::ui::Button& b = button(content, std::to_string(d), "", kCentre, {0, 0}, {220, 160}, kBlue);
         label(b.gameObject(), "tDay", std::to_string(d + 1), kCentre, {0, 0}, {200, 120}, 64).setBold(true);
         const eng::Ref<eng::GameObject> self = b.gameObject();

@@ -26,6 +26,7 @@ TEST(MenuHome, ANewProfileShowsItsCoinsLevelAndDayOneAsTheOnlyOpenDay) {
     EXPECT_EQ(m.menu().StatisticsBar->fillAmount(), 0.0f);
     EXPECT_EQ(MenuManager::SelectedLevel, 0) << "every menu start plays the highest open day by default";
     EXPECT_EQ(MenuManager::CurrentScene, 1);
+    EXPECT_EQ(eng::PreferenceStore::current().getText(game::PlayerConfig::AdsTimeKey), "2019-01-01 00:00:00");
     EXPECT_TRUE(m.shown("Oskun")) << "the chosen hero stands in the backdrop";
     EXPECT_FALSE(m.shown("Mirova"));
 
@@ -49,7 +50,12 @@ TEST(MenuHome, StatisticsShowTheShareOfHitsRounded) {
         p.ArrowFire = c.fired;
         p.EnemyHits = c.hits;
         Menu m(p);
-        m.tapAndSettle("BtnStatistics");
+        m.tap("BtnStatistics");
+        m.run(0.4f);
+        EXPECT_EQ(m.scale("StatisticsScreen"), 0.0f) << "the pop-up waits half a second";
+        m.run(0.4f);
+        EXPECT_GT(m.scale("StatisticsScreen"), 1.0f) << "it overshoots as it grows (OutBack)";
+        m.run(0.5f);
         EXPECT_NEAR(m.scale("StatisticsScreen"), 1.0f, 1e-3f);
         EXPECT_EQ(m.text("tPercentage"), c.shown) << c.fired << " fired, " << c.hits << " hits";
         EXPECT_NEAR(m.menu().StatisticsBar->fillAmount(), c.bar, 1e-5f);
@@ -109,7 +115,7 @@ TEST(MenuScreens, EveryScreenSlidesInFromTheTopAndBackAndSidewaysMovesNothing) {
     for (const auto& s : screens) {
         m.tap(s.open);
         m.run(0.05f);
-        EXPECT_GT(m.screenY(s.screen), 1000.0f) << s.screen << " starts above";
+        EXPECT_GT(m.screenY(s.screen), MenuManager::kOffScreen) << s.screen << " first backs away (InBack)";
         m.run(1.0f);
         EXPECT_NEAR(m.screenY(s.screen), 0.0f, 1e-3f) << s.screen;
         EXPECT_NEAR(m.screenY("HomeScreen"), -MenuManager::kOffScreen, 1e-3f);
