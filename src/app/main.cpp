@@ -15,7 +15,7 @@
 #include "engine/core/Screen.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/runtime/ScriptRunner.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/sdl/Window.h"
 #include "engine/render/TestScenes.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/content/Content.h"

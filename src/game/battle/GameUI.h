@@ -60,6 +60,7 @@ public:
     eng::Ref<eng::GameObject> GamePlayScreen;     // the battle panel (the head-up display)
     eng::Ref<eng::GameObject> PauseScreen;        // holds the settings toggles
     eng::Ref<eng::GameObject> GameOverScreen;     // results; children "winBtn", "loseBtn", "CoinPS"
+    eng::Ref<eng::GameObject> CoinFly;            // coins flying into tCoins while the purse is paid
     eng::Ref<eng::GameObject> ArrowScreen;        // the weapon screen
     eng::Ref<eng::GameObject> RefillArrowScreen;  // the single-arrow refill dialog (carries RefillArrowInGame)
     eng::Ref<eng::GameObject> BeforeGameScreen;   // shown while traps are laid

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -165,6 +166,11 @@ eng::Sequence LevelResults::IeCoinAnim() {
     co_await eng::WaitSeconds{kBannerDelay};
 
     if (ui_.GameOverScreen) showChild(ui_.GameOverScreen->transform(), "CoinPS", true);
+    // A handful of coins fly into the counter, more for a bigger purse.
+    if (eng::GameObject* fly = ui_.CoinFly.get()) {
+        fly->setActive(true);
+        if (auto* ps = fly->getComponent<eng::ParticleSystem>()) ps->emit(std::clamp(ui_.EarnCoins / 10, 6, 40));
+    }
     // Paid in steps of five, one a frame: the amount credited is the purse
     // rounded up to a multiple of five.
     while (ui_.EarnCoins > 0) {

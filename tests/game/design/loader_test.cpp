@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetFolder.h"
 #include "engine/core/ObjectTemplate.h"
 #include "game/content/Placeholders.h"
 #include "game/content/SpriteNames.h"
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-const fs::path kShippedDir = fs::path(BOWHOLD_ASSET_DIR) / "design";
+const fs::path kShippedDir = eng::assetFolder() / "design";
 
 // A directory of its own for one test, removed afterwards.
 class TempDir {
