@@ -546,6 +546,7 @@ void buildGameScene(eng::Scene& scene) {
 
 void buildFieldBackdrop(eng::Scene& scene) {
     buildGround(scene);
+    buildStream(scene);
     buildWall(scene);
     buildTowerBody(scene);
     buildScenery(scene);

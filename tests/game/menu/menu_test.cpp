@@ -8,7 +8,7 @@
 #include "game/content/StartScenes.h"
 #include "game/menu/MenuManager.h"
 #include "game/presentation/SoundManager.h"
-#include "game/screens/ScreensFixture.h"
+#include "game/battle/ScreensFixture.h"
 #include "MenuFixture.h"
 
 using game::MenuManager;
