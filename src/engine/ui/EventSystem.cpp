@@ -107,6 +107,11 @@ bool EventSystem::isPointerOverUi(int fingerId) const {
     return false;
 }
 
+bool EventSystem::pressBeganOverUi(int pointerId) const {
+    const auto it = pressedOverUi_.find(pointerId);
+    return it != pressedOverUi_.end() && it->second;
+}
+
 GameObject* EventSystem::widgetAt(glm::vec2 screenPoint) const {
     const auto hits = raycastAll(screenPoint);
     return hits.empty() ? nullptr : widgetOf(*hits.front());
@@ -118,6 +123,7 @@ void EventSystem::press(int pointerId, glm::vec2 at) {
     if (GameObject* old = p.widget.get())
         if (auto* b = old->getComponent<Button>()) b->setPressed(false);
     const auto hits = raycastAll(at);
+    pressedOverUi_[pointerId] = !hits.empty();
     p.widget = hits.empty() ? nullptr : widgetOf(*hits.front());
     p.scroll = hits.empty() ? nullptr : scrollViewOf(*hits.front());
     p.start = at;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,9 @@ const std::vector<FrameCase> kCases = {
       "c.LateUpdate", "b.LateUpdate", "a.LateUpdate",         //
       "c.OnDestroy", "b.OnDestroy", "a.OnDestroy"}},
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameOrder : public ::testing::TestWithParam<FrameCase> {};
 
