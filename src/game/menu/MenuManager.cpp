@@ -230,7 +230,9 @@ void MenuManager::slide(const eng::Ref<eng::GameObject>& out, AnimPos outPos, fl
 
 void MenuManager::openPopup(const eng::Ref<eng::GameObject>& screen, const eng::Ref<eng::ui::Image>& dim) {
     if (dim) {
-        // The veil catches every tap while it is up, so it is shown only while a pop-up is.
+        // The veil catches every tap while it is up, so it is shown only while a
+        // pop-up is; a fade-out still running would hide it under the new pop-up.
+        eng::Tween::killTweensOf(*dim);
         dim->gameObject().setActive(true);
         eng::Tween::fade(*dim, kDimAlpha, kMoveSeconds);
     }
@@ -242,6 +244,7 @@ void MenuManager::closePopup(const eng::Ref<eng::GameObject>& screen, const eng:
     if (!dim) return;
     // Faded out, the veil would still swallow every tap on the screen behind it.
     const eng::Ref<eng::GameObject> veil = dim->gameObject();
+    eng::Tween::killTweensOf(*dim);
     eng::Tween::fade(*dim, 0.0f, kMoveSeconds).setDelay(kMoveSeconds).onComplete([veil] {
         if (veil) veil->setActive(false);
     });

@@ -288,3 +288,15 @@ TEST(MenuBack, ClosesThePopUpThenLeavesTheScreenInViewAndOnHomeDoesNothing) {
     EXPECT_EQ(eng::SceneManager::activeSceneName(), "Menu");
     EXPECT_NEAR(m.screenY("HomeScreen"), 0.0f, 1e-3f) << "back on the home screen moved it";
 }
+
+TEST(MenuPopups, APopUpOpenedAgainWhileItsVeilFadesOutKeepsTheVeil) {
+    Menu m;
+    m.tapAndSettle("BtnExperience");
+    m.tap("ExperienceScreen/BtnClose");
+    m.run(0.3f);
+    m.menu().BtnExperience();  // before the veil's fade-out has begun
+    m.run(2.0f);
+    EXPECT_NEAR(m.scale("ExperienceScreen"), 1.0f, 1e-3f);
+    EXPECT_TRUE(m.shown("ExBG")) << "the earlier fade-out hid the veil of the open pop-up";
+    EXPECT_NEAR(m.menu().ExBG->color().w, MenuManager::kDimAlpha, 1e-3f);
+}
