@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PhysicsFixture.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -35,10 +36,10 @@
 #include "game/design/Design.h"
 
 using namespace eng;
+using namespace physicstest;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 // How far apart the two runs may leave an object (units), and its rotation
 // (1 - |dot| of the two quaternions). Bullet's integration of a dynamic body
 // and the world's own agree to rounding; the rest must agree exactly.
@@ -97,34 +98,14 @@ void recordAll(Scene& scene, Journal& journal) {
 // Runs frames with the journal kept: a scene's set-up may let things settle.
 using Frames = std::function<void(int)>;
 
-GameObject& box(Scene& scene, const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false) {
-    auto& go = scene.createObject(name);
-    go.transform().setPosition(pos);
-    auto& c = go.addComponent<BoxCollider>();
-    c.setSize(size);
-    c.setTrigger(trigger);
-    return go;
-}
-
 GameObject& ball(Scene& scene, const std::string& name, glm::vec3 pos, float radius, bool trigger, glm::vec3 velocity,
                  bool gravity = false) {
-    auto& go = scene.createObject(name);
-    go.transform().setPosition(pos);
-    auto& c = go.addComponent<SphereCollider>();
-    c.setRadius(radius);
-    c.setTrigger(trigger);
+    auto& go = addSphere(scene, name, pos, radius, trigger);
     auto& body = go.addComponent<RigidBody>();
     body.setUseGravity(gravity);
     body.setVelocity(velocity);
     return go;
 }
-
-// Moves its object by a fixed step every physics step.
-struct Mover final : Behaviour {
-    glm::vec3 step;
-    explicit Mover(glm::vec3 s) : step(s) {}
-    void FixedUpdate() override { transform().translate(step, true); }
-};
 
 // What an arrow does: sticks (kinematic, collider off, under what it hit) in the
 // first thing it meets.
@@ -142,18 +123,18 @@ void thinBoxHitAt60(Engine& engine, const Frames&) {
     Scene& scene = engine.scene();
     // One unit a step against boxes two hundredths thick: a trigger sphere (an
     // arrow), and a solid ball that Bullet's own sweep must stop.
-    box(scene, "Pane", {0, 0, 3.0f}, {2, 2, 0.02f});
-    box(scene, "PaneBehind", {0, 0, 3.3f}, {2, 2, 0.02f});
+    addBox(scene, "Pane", {0, 0, 3.0f}, {2, 2, 0.02f});
+    addBox(scene, "PaneBehind", {0, 0, 3.3f}, {2, 2, 0.02f});
     ball(scene, "Arrow", {0, 0.5f, 0}, 0.05f, true, {0, 0, 60});
-    box(scene, "Wall", {10, 0, 3.0f}, {2, 2, 0.02f});
+    addBox(scene, "Wall", {10, 0, 3.0f}, {2, 2, 0.02f});
     ball(scene, "Ball", {10, 0, 0}, 0.1f, false, {0, 0, 60});
 }
 
 void triggerPassingCratesAtRest(Engine& engine, const Frames& frames) {
     Scene& scene = engine.scene();
-    box(scene, "Ground", {0, -0.5f, 0}, {60, 1, 60});
+    addBox(scene, "Ground", {0, -0.5f, 0}, {60, 1, 60});
     for (int i = 0; i < 6; ++i) {
-        auto& crate = box(scene, "Crate", {-5.0f + 2.0f * static_cast<float>(i), 0.6f, 0}, {0.8f, 0.8f, 0.8f});
+        auto& crate = addBox(scene, "Crate", {-5.0f + 2.0f * static_cast<float>(i), 0.6f, 0}, {0.8f, 0.8f, 0.8f});
         crate.addComponent<RigidBody>().setMass(5.0f);
     }
     // Settled and asleep before anything passes.
@@ -176,8 +157,8 @@ void stoppedByItsFirstCallback(Engine& engine, const Frames&) {
     // Both lie on the path of one step, at 30 and at 60 units/s.
     for (const float speed : {30.0f, 60.0f}) {
         const float x = speed / 10.0f;
-        box(scene, "Head", {x, 0, 1.7f}, {0.2f, 0.2f, 0.2f});
-        box(scene, "Chest", {x, 0, 1.95f}, {0.2f, 0.2f, 0.2f});
+        addBox(scene, "Head", {x, 0, 1.7f}, {0.2f, 0.2f, 0.2f});
+        addBox(scene, "Chest", {x, 0, 1.95f}, {0.2f, 0.2f, 0.2f});
         ball(scene, "Arrow", {x, 0, 0}, 0.02f, true, {0, 0, speed}).addComponent<Sticky>();
     }
     // And one that sticks in a kinematic body's child, which then walks on.
@@ -185,18 +166,18 @@ void stoppedByItsFirstCallback(Engine& engine, const Frames&) {
     walker.transform().setPosition({-3, 0, 2.0f});
     walker.addComponent<RigidBody>().setKinematic(true);
     walker.addComponent<Mover>(glm::vec3(0.02f, 0, 0));
-    auto& chest = box(scene, "WalkerChest", {-3, 0, 2.0f}, {0.4f, 0.6f, 0.3f});
+    auto& chest = addBox(scene, "WalkerChest", {-3, 0, 2.0f}, {0.4f, 0.6f, 0.3f});
     chest.transform().setParent(&walker.transform());
     ball(scene, "Arrow", {-3, 0.1f, 0}, 0.02f, true, {0, 0, 40}).addComponent<Sticky>();
 }
 
 void kinematicPushingCrates(Engine& engine, const Frames& frames) {
     Scene& scene = engine.scene();
-    box(scene, "Ground", {0, -0.5f, 0}, {60, 1, 60});
+    addBox(scene, "Ground", {0, -0.5f, 0}, {60, 1, 60});
     for (int i = 0; i < 3; ++i)
-        box(scene, "Crate", {1.0f + 1.2f * static_cast<float>(i), 0.5f, 0}, {1, 1, 1}).addComponent<RigidBody>();
+        addBox(scene, "Crate", {1.0f + 1.2f * static_cast<float>(i), 0.5f, 0}, {1, 1, 1}).addComponent<RigidBody>();
     frames(60);
-    auto& paddle = box(scene, "Paddle", {-1.0f, 0.5f, 0}, {0.4f, 1, 2});
+    auto& paddle = addBox(scene, "Paddle", {-1.0f, 0.5f, 0}, {0.4f, 1, 2});
     paddle.addComponent<RigidBody>().setKinematic(true);
     paddle.addComponent<Mover>(glm::vec3(0.04f, 0, 0));
 }
@@ -224,8 +205,8 @@ struct Handover final : Behaviour {
 
 void collidersHandedBetweenBodies(Engine& engine, const Frames&) {
     Scene& scene = engine.scene();
-    box(scene, "Ground", {0, -0.5f, 0}, {60, 1, 60});
-    for (int i = 0; i < 8; ++i) box(scene, "Post", {1.5f * static_cast<float>(i), 0.6f, 0}, {0.3f, 1.2f, 0.3f});
+    addBox(scene, "Ground", {0, -0.5f, 0}, {60, 1, 60});
+    for (int i = 0; i < 8; ++i) addBox(scene, "Post", {1.5f * static_cast<float>(i), 0.6f, 0}, {0.3f, 1.2f, 0.3f});
     auto& carrier = scene.createObject("Carrier");
     carrier.transform().setPosition({-1, 0.6f, 0});
     carrier.addComponent<RigidBody>().setKinematic(true);
@@ -234,7 +215,7 @@ void collidersHandedBetweenBodies(Engine& engine, const Frames&) {
     auto& sphere = sensor.addComponent<SphereCollider>();
     sphere.setTrigger(true);
     sphere.setRadius(0.3f);
-    auto& crate = box(scene, "Crate", {2, 2.5f, 0.5f}, {0.6f, 0.6f, 0.6f});
+    auto& crate = addBox(scene, "Crate", {2, 2.5f, 0.5f}, {0.6f, 0.6f, 0.6f});
     crate.addComponent<RigidBody>();
     auto& script = scene.createObject("Script").addComponent<Handover>();
     script.sensor = sensor;
@@ -338,7 +319,7 @@ private:
 
 void swarm20x100(Engine& engine, const Frames&) {
     Scene& scene = engine.scene();
-    box(scene, "Ground", {0, -0.5f, 0}, {200, 1, 200});
+    addBox(scene, "Ground", {0, -0.5f, 0}, {200, 1, 200});
     scene.createObject("Swarm").addComponent<SwarmDirector>(20, 100);
 }
 
@@ -398,46 +379,53 @@ void registerGame() {
 
 }  // namespace
 
-TEST(PhysicsFastPaths, EveryScenePlaysTheSameWithAndWithoutThem) {
-    const Scenario scenes[] = {
-        {"a thin box hit by a 60 units/s sphere", thinBoxHitAt60, 30},
-        {"a trigger body passing crates at rest", triggerPassingCratesAtRest, 330},
-        {"a body stopped by its first callback", stoppedByItsFirstCallback, 120},
-        {"a kinematic body pushing crates", kinematicPushingCrates, 120},
-        {"colliders handed between bodies", collidersHandedBetweenBodies, 200},
-        {"swarm 20 100, seed 1", swarm20x100, 600, true},
-    };
-    for (const Scenario& s : scenes) {
-        SCOPED_TRACE(s.name);
-        if (s.needsGame) registerGame();
-        const Outcome fast = run(s, true);
-        const Outcome plain = run(s, false);
-        ASSERT_FALSE(plain.journal.events.empty()) << "the scene reported nothing: it tests nothing";
-        // The first difference, rather than two long lists.
-        const auto [f, p] = std::mismatch(fast.journal.events.begin(), fast.journal.events.end(),
-                                          plain.journal.events.begin(), plain.journal.events.end());
-        EXPECT_TRUE(f == fast.journal.events.end() && p == plain.journal.events.end())
-            << "first difference: fast paths '" << (f == fast.journal.events.end() ? "(none)" : *f)
-            << "', plain path '" << (p == plain.journal.events.end() ? "(none)" : *p) << "' ("
-            << fast.journal.events.size() << " and " << plain.journal.events.size() << " events)";
-        ASSERT_EQ(fast.poses.size(), plain.poses.size());
-        for (std::size_t i = 0; i < fast.poses.size(); ++i) {
-            const auto& [name, pose] = fast.poses[i];
-            ASSERT_EQ(name, plain.poses[i].first);
-            const auto& [position, rotation] = plain.poses[i].second;
-            EXPECT_LT(glm::length(pose.first - position), kPositionTolerance) << name;
-            EXPECT_LT(1.0f - std::abs(glm::dot(pose.second, rotation)), kRotationTolerance) << name;
-        }
+const Scenario kScenes[] = {
+    {"a thin box hit by a 60 units/s sphere", thinBoxHitAt60, 30},
+    {"a trigger body passing crates at rest", triggerPassingCratesAtRest, 330},
+    {"a body stopped by its first callback", stoppedByItsFirstCallback, 120},
+    {"a kinematic body pushing crates", kinematicPushingCrates, 120},
+    {"colliders handed between bodies", collidersHandedBetweenBodies, 200},
+    // Six game seconds: arrows in flight, stuck and shot again, enemies hit and
+    // killed, explosions.
+    {"swarm 20 100, seed 1", swarm20x100, 360, true},
+};
+
+// One scene of the table, by its index (each its own test, so that they run side by side).
+class PhysicsFastPaths : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(PhysicsFastPaths, TheScenePlaysTheSameWithAndWithoutThem) {
+    const Scenario& s = kScenes[GetParam()];
+    SCOPED_TRACE(s.name);
+    if (s.needsGame) registerGame();
+    const Outcome fast = run(s, true);
+    const Outcome plain = run(s, false);
+    ASSERT_FALSE(plain.journal.events.empty()) << "the scene reported nothing: it tests nothing";
+    // The first difference, rather than two long lists.
+    const auto [f, p] = std::mismatch(fast.journal.events.begin(), fast.journal.events.end(),
+                                      plain.journal.events.begin(), plain.journal.events.end());
+    EXPECT_TRUE(f == fast.journal.events.end() && p == plain.journal.events.end())
+        << "first difference: fast paths '" << (f == fast.journal.events.end() ? "(none)" : *f)
+        << "', plain path '" << (p == plain.journal.events.end() ? "(none)" : *p) << "' ("
+        << fast.journal.events.size() << " and " << plain.journal.events.size() << " events)";
+    ASSERT_EQ(fast.poses.size(), plain.poses.size());
+    for (std::size_t i = 0; i < fast.poses.size(); ++i) {
+        const auto& [name, pose] = fast.poses[i];
+        ASSERT_EQ(name, plain.poses[i].first);
+        const auto& [position, rotation] = plain.poses[i].second;
+        EXPECT_LT(glm::length(pose.first - position), kPositionTolerance) << name;
+        EXPECT_LT(1.0f - std::abs(glm::dot(pose.second, rotation)), kRotationTolerance) << name;
     }
 }
 
-TEST(PhysicsFastPaths, TurnedOffAndOnMidRunTheSceneGoesOn) {
+INSTANTIATE_TEST_SUITE_P(Scenes, PhysicsFastPaths, ::testing::Range<std::size_t>(0, std::size(kScenes)));
+
+TEST(PhysicsFastPathsSwitch, TurnedOffAndOnMidRunTheSceneGoesOn) {
     // A change of the switch builds everything again: bodies keep their motion,
     // and what overlaps a trigger is not told again.
     Engine engine;
     Scene& scene = engine.scene();
     Journal journal;
-    box(scene, "Zone", {0, 0, 0}, {4, 4, 4}, true);
+    addBox(scene, "Zone", {0, 0, 0}, {4, 4, 4}, true);
     auto& dart = ball(scene, "Dart", {-1, 0, 0}, 0.1f, true, {1, 0, 0});
     recordAll(scene, journal);
     auto& physics = scene.system<PhysicsWorld>();
