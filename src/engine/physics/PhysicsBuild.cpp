@@ -250,7 +250,8 @@ void PhysicsWorld::Impl::buildBody(RigidBody& b) {
     const bool kinematic = b.isKinematic_;
     // Fast path: a dynamic body whose shape is a trigger touches nothing solid, so
     // unless a joint holds it, it moves by its velocity and gravity alone (see coast()).
-    const bool coasting = fastPaths && !kinematic && sc && sc->isTrigger() && !jointUses(b);
+    const bool freeTrigger = !kinematic && sc && sc->isTrigger() && !jointUses(b);
+    const bool coasting = fastPaths && freeTrigger;
     const float mass = kinematic || coasting ? 0.0f : b.mass_;
     btVector3 inertia(0, 0, 0);
     if (mass > 0.0f && sc) shape->calculateLocalInertia(mass, inertia);
@@ -268,7 +269,9 @@ void PhysicsWorld::Impl::buildBody(RigidBody& b) {
     if (!sc || sc->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     body->setCollisionFlags(flags);
     if (!b.useGravity_) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (kinematic || coasting) body->setActivationState(DISABLE_DEACTIVATION);
+    // A free trigger body (one the fast paths move themselves) has nothing to rest
+    // on: put to sleep, a slow one would stop in mid-air.
+    if (kinematic || freeTrigger) body->setActivationState(DISABLE_DEACTIVATION);
     int group = kGroupQueryOnly, mask = 0;
     if (sc) bulletGroup(*sc, kinematic ? Motion::Moving : Motion::Dynamic, false, fastPaths ? b.slot_ : -1, group, mask);
     world.addRigidBody(body.get(), group, mask);

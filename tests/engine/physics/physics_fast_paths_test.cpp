@@ -182,6 +182,15 @@ void kinematicPushingCrates(Engine& engine, const Frames& frames) {
     paddle.addComponent<Mover>(glm::vec3(0.04f, 0, 0));
 }
 
+void slowTriggerBodiesDrifting(Engine& engine, const Frames&) {
+    Scene& scene = engine.scene();
+    // Slower than Bullet's threshold of rest, for longer than it waits before a
+    // body is put to sleep: a trigger has nothing to rest on, and drifts on.
+    for (int i = 0; i < 4; ++i) addBox(scene, "Buoy", {1.0f + 0.5f * static_cast<float>(i), 0, 0}, {0.1f, 1, 1}, true);
+    ball(scene, "Drifter", {0, 0, 0}, 0.1f, true, {0.3f, 0, 0});
+    ball(scene, "Spinner", {0, 2, 0}, 0.1f, true, {0.2f, 0, 0}).getComponent<RigidBody>()->setAngularVelocity({0, 0.3f, 0});
+}
+
 // Hands a sensor from body to body as it goes, and takes a body away and back:
 // which body owns the sensor decides which objects hear of what it meets.
 struct Handover final : Behaviour {
@@ -385,6 +394,7 @@ const Scenario kScenes[] = {
     {"a body stopped by its first callback", stoppedByItsFirstCallback, 120},
     {"a kinematic body pushing crates", kinematicPushingCrates, 120},
     {"colliders handed between bodies", collidersHandedBetweenBodies, 200},
+    {"slow trigger bodies drifting", slowTriggerBodiesDrifting, 300},
     // Six game seconds: arrows in flight, stuck and shot again, enemies hit and
     // killed, explosions.
     {"swarm 20 100, seed 1", swarm20x100, 360, true},
