@@ -227,8 +227,9 @@ void PhysicsWorld::Impl::buildBody(RigidBody& b) {
         b.builtKinematic_ = true;
         b.dirty_ = false;
         b.pendingVelocity_ = b.pendingAngularVelocity_ = glm::vec3(0.0f);
-        b.writtenPosition_ = p;
-        b.writtenRotation_ = q;
+        b.motionVelocity_ = b.motionAngularVelocity_ = glm::vec3(0.0f);
+        b.writtenPosition_ = b.stepStartPosition_ = p;
+        b.writtenRotation_ = b.stepStartRotation_ = q;
         return;
     }
     btCollisionShape* shape = nullptr;

@@ -146,7 +146,11 @@ void PhysicsWorld::Impl::syncPosesFromTransforms(Sync when) {
             if (c) syncColliderPose(*c, when);
     }
     for (RigidBody* b : bodies) {
-        if (!b || !b->btBody_) continue;
+        if (!b) continue;
+        if (!b->btBody_) {
+            if (when == Sync::BeforeStep && b->builtKinematic_ && !b->dirty_) trackMotion(*b);
+            continue;
+        }
         const Transform& t = b->transform();
         const glm::vec3 p = t.position();
         const glm::quat q = t.rotation();
@@ -170,6 +174,21 @@ void PhysicsWorld::Impl::syncPosesFromTransforms(Sync when) {
         b->stepStartRotation_ = q;
         b->stepStartVelocity_ = b->builtKinematic_ ? glm::vec3(0.0f) : gl(b->btBody_->getLinearVelocity());
     }
+}
+
+// A kinematic body kept out of Bullet (a fast path) reads, as one in Bullet does,
+// the motion from its pose at the last step to its pose now.
+void PhysicsWorld::Impl::trackMotion(RigidBody& b) {
+    const Transform& t = b.transform();
+    const glm::vec3 p = t.position();
+    const glm::quat q = t.rotation();
+    btVector3 v, w;
+    btTransformUtil::calculateVelocity(pose(b.stepStartPosition_, b.stepStartRotation_), pose(p, q), stepSeconds, v, w);
+    b.motionVelocity_ = gl(v);
+    b.motionAngularVelocity_ = gl(w);
+    b.writtenPosition_ = b.stepStartPosition_ = p;
+    b.writtenRotation_ = b.stepStartRotation_ = q;
+    b.stepStartVelocity_ = glm::vec3(0.0f);
 }
 
 // ---------------------------------------------------------------- the bodies the world moves itself

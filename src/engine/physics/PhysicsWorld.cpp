@@ -235,6 +235,7 @@ void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0.0f)) return;
     if (impl_->layersSeen != layerGeneration) impl_->repairAll();
     if (buildPending_) impl_->build();
+    impl_->stepSeconds = dt;
     impl_->syncPosesFromTransforms(Impl::Sync::BeforeStep);
     if (buildPending_) impl_->build();
     impl_->world.lookAhead = static_cast<float>(kRoomySteps) * dt;

@@ -391,6 +391,8 @@ struct PhysicsWorld::Impl {
     enum class Sync { BeforeStep, AfterStep, ForQueries };
     void syncColliderPose(Collider& c, Sync when);
     void syncPosesFromTransforms(Sync when);
+    void trackMotion(RigidBody& b);
+    float stepSeconds = 0.0f;  // the length of the step under way
     void writeBackDynamicBodies();
     // The step of the bodies the world moves itself, before Bullet's.
     void coast(float dt);

@@ -1,7 +1,8 @@
 // The fast paths of the physics world against its plain path: each scene of the
 // table runs twice, with PhysicsWorld::setFastPaths on and off, and the two runs
 // must report the same contacts and trigger events (frame, the two objects,
-// enter, exit or hit) and leave every object where the other run left it.
+// enter, exit or hit) and leave every object where, and as fast as, the other
+// run left it.
 //
 // The last scene is the battle stress scene "swarm 20 100" (seed 1), with the
 // game's own enemies and arrows: the fast paths were written for it.
@@ -40,11 +41,12 @@ using namespace physicstest;
 
 namespace {
 
-// How far apart the two runs may leave an object (units), and its rotation
-// (1 - |dot| of the two quaternions). Bullet's integration of a dynamic body
+// How far apart the two runs may leave an object (units), its rotation (1 - |dot|
+// of the two quaternions) and its body's velocity. Bullet's integration of a dynamic body
 // and the world's own agree to rounding; the rest must agree exactly.
 constexpr float kPositionTolerance = 1e-3f;
 constexpr float kRotationTolerance = 1e-5f;
+constexpr float kVelocityTolerance = 1e-3f;  // units per second
 
 // What one run reported and where it left things. Objects are named by their
 // name and the order in which the run first saw them, so that the two runs'
@@ -343,7 +345,14 @@ struct Scenario {
 
 struct Outcome {
     Journal journal;
-    std::vector<std::pair<std::string, std::pair<glm::vec3, glm::quat>>> poses;  // by label, of what is left
+    // Of what is left, by label: where it stands, and a body's velocity (zero without one).
+    struct Pose {
+        std::string label;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 velocity;
+    };
+    std::vector<Pose> poses;
 };
 
 Outcome run(const Scenario& s, bool fastPaths) {
@@ -369,8 +378,11 @@ Outcome run(const Scenario& s, bool fastPaths) {
         frames(s.frames);
         for (const Ref<GameObject>& ref : journal.seen)
             if (GameObject* go = ref.get(); go && !go->destroyPending())
-                out.poses.emplace_back(journal.label(*go),
-                                       std::pair{go->transform().position(), go->transform().rotation()});
+            {
+                const RigidBody* body = go->getComponent<RigidBody>();
+                out.poses.push_back({journal.label(*go), go->transform().position(), go->transform().rotation(),
+                                     body ? body->velocity() : glm::vec3(0.0f)});
+            }
         EXPECT_EQ(scene.system<PhysicsWorld>().fastPaths(), fastPaths);
     }
     if (previousStore) (void)PreferenceStore::setCurrent(std::move(previousStore));
@@ -419,11 +431,12 @@ TEST_P(PhysicsFastPaths, TheScenePlaysTheSameWithAndWithoutThem) {
         << fast.journal.events.size() << " and " << plain.journal.events.size() << " events)";
     ASSERT_EQ(fast.poses.size(), plain.poses.size());
     for (std::size_t i = 0; i < fast.poses.size(); ++i) {
-        const auto& [name, pose] = fast.poses[i];
-        ASSERT_EQ(name, plain.poses[i].first);
-        const auto& [position, rotation] = plain.poses[i].second;
-        EXPECT_LT(glm::length(pose.first - position), kPositionTolerance) << name;
-        EXPECT_LT(1.0f - std::abs(glm::dot(pose.second, rotation)), kRotationTolerance) << name;
+        const Outcome::Pose& a = fast.poses[i];
+        const Outcome::Pose& b = plain.poses[i];
+        ASSERT_EQ(a.label, b.label);
+        EXPECT_LT(glm::length(a.position - b.position), kPositionTolerance) << a.label;
+        EXPECT_LT(1.0f - std::abs(glm::dot(a.rotation, b.rotation)), kRotationTolerance) << a.label;
+        EXPECT_LT(glm::length(a.velocity - b.velocity), kVelocityTolerance) << a.label << " velocity";
     }
 }
 

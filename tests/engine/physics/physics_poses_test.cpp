@@ -177,13 +177,20 @@ TEST_F(PhysicsTest, MovingADynamicBodyFromCodeTeleportsItAndKeepsItsVelocity) {
 }
 
 TEST_F(PhysicsTest, AKinematicBodysVelocityIsTheMotionOfItsLastStep) {
-    // Bullet works this out from the body's last two poses; the bodies the world
-    // moves itself must not take that away from the others.
-    auto& paddle = box("Paddle", {0, 0, 0}, {1, 1, 1});
-    auto& body = paddle.addComponent<RigidBody>();
-    body.setKinematic(true);
-    paddle.addComponent<Mover>(glm::vec3(0.1f, 0, 0));
-    engine.runFrames(5);
-    EXPECT_NEAR(body.velocity().x, 0.1f / kDt, 0.01f);
-    EXPECT_NEAR(glm::length(glm::vec2(body.velocity().y, body.velocity().z)), 0.0f, 1e-4f);
+    // Bullet works this out from the body's last two poses; the world must do the
+    // same for a body it keeps out of Bullet, and the bodies it moves itself must
+    // not take it away from the others.
+    for (const bool shaped : {true, false}) {
+        SCOPED_TRACE(shaped ? "with a collider" : "without one");
+        auto& paddle = shaped ? box("Paddle", {0, 0, 0}, {1, 1, 1}) : scene.createObject("Paddle");
+        auto& body = paddle.addComponent<RigidBody>();
+        body.setKinematic(true);
+        paddle.addComponent<Mover>(glm::vec3(0.1f, 0, 0));
+        engine.runFrames(5);
+        EXPECT_NEAR(body.velocity().x, 0.1f / kDt, 0.01f);
+        EXPECT_NEAR(glm::length(glm::vec2(body.velocity().y, body.velocity().z)), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(body.angularVelocity()), 0.0f, 1e-4f);
+        scene.destroy(paddle);
+        engine.frame(kDt);
+    }
 }
