@@ -2,7 +2,7 @@
 // queries), the bodies the world moves itself, dynamic bodies written back to
 // their transforms after it, and the broadphase bounds of fast trigger bodies.
 // Sections:
-//   Bullet's world: bounds with room ahead, kinematic state
+//   Bullet's world: roomy bounds, kinematic state
 //   from transforms to Bullet
 //   the bodies the world moves itself
 //   from Bullet to transforms
@@ -12,7 +12,7 @@ namespace eng {
 
 namespace detail {
 
-// ---------------------------------------------------------------- Bullet's world: bounds with room ahead, kinematic state
+// ---------------------------------------------------------------- Bullet's world: roomy bounds, kinematic state
 
 void DynamicsWorld::updateAabbs() {
     if (!fastPaths) {
@@ -193,11 +193,11 @@ void PhysicsWorld::Impl::trackMotion(RigidBody& b) {
 
 // ---------------------------------------------------------------- the bodies the world moves itself
 
-// Fast path: a body that touches nothing solid and hangs on no joint is moved here as
-// Bullet would move it (damping, then gravity, then the pose along the new
-// velocity), and handed to Bullet as a kinematic body already where the step
-// takes it: its integration and the constraint solver are spared one body each.
-// A thousand arrows in flight had made a sixth of the step's time.
+// Fast path: a body that touches nothing solid and hangs on no joint is moved
+// here as Bullet would move it (damping, then gravity, then the pose along the
+// new velocity), and handed to Bullet as a kinematic body already where the
+// step takes it: its integration and the constraint solver are spared one body
+// each. A thousand arrows in flight had made a sixth of the step's time.
 void PhysicsWorld::Impl::coast(float dt) {
     const btVector3 g = bt(owner.gravity_);
     for (RigidBody* b : bodies) {

@@ -233,16 +233,23 @@ bool PhysicsWorld::layersCollide(int a, int b) { return (layerMasks[static_cast<
 
 void PhysicsWorld::fixedStep(float dt) {
     if (!(dt > 0.0f)) return;
+    // What changed since the last step is built (a new layer table rebuilds all),
+    // then brought to its transforms' poses; a pose that needs a new shape (a
+    // change of scale, a static collider that moved) is built again after.
     if (impl_->layersSeen != layerGeneration) impl_->repairAll();
     if (buildPending_) impl_->build();
     impl_->stepSeconds = dt;
     impl_->syncPosesFromTransforms(Impl::Sync::BeforeStep);
     if (buildPending_) impl_->build();
+    // The bodies the world moves itself go first, so that Bullet bounds them
+    // where the step takes them; then Bullet's step, and its poses written back.
     impl_->world.lookAhead = static_cast<float>(kRoomySteps) * dt;
     impl_->world.stepTime = dt;
     impl_->coast(dt);
     impl_->world.stepSimulation(dt, 0);
     impl_->writeBackDynamicBodies();
+    // What touched, read from the poses just written: sweeps first, as their
+    // hits join the trigger pairs.
     std::vector<Impl::Sweep> sweeps = impl_->sweepFastBodies();
     const std::vector<Impl::Pair> pairs = impl_->gatherTriggerPairs(sweeps);
     const std::vector<Impl::Contact> contacts = impl_->gatherContacts();
