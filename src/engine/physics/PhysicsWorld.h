@@ -64,7 +64,12 @@
 // changed; the pose passes skip the colliders their bodies carry. Each is marked
 // "fast path" where it lives, next to the plain way (Bullet's own, or every
 // collider looked at) taken with the switch off, and a differential test runs
-// scenes both ways and compares what they report.
+// scenes both ways and compares what they report. One changes the order of
+// Bullet's own work: bounding only active objects leaves a static collider in
+// the broadphase's tree of things at rest, where Bullet alone would move it to
+// the tree of moving things at every step; the pairs are the same, made in
+// another order, so bodies piled on one another (or jointed) round differently
+// and a long run of them drifts apart.
 #include <memory>
 #include <vector>
 
