@@ -26,6 +26,7 @@
 #include "game/battle/EnemySlider.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
+#include "game/battle/PlayerManager.h"
 #include "game/content/BattleScreens.h"
 #include "game/content/Build.h"
 #include "game/content/Effects.h"
@@ -42,6 +43,17 @@ namespace game::content {
 namespace {
 
 using namespace eng::meshes;
+
+// The arrow that made the last kill of a won day, if the battle has just been
+// won: what the kill camera trails.
+eng::Transform* lastKillArrow() {
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->battleEnded() || gm->totalEnemy() > 0) return nullptr;
+    const eng::GameObject* hero = gm->Players[gm->CurrentPlayer].get();
+    const PlayerManager* archer = hero ? hero->getComponentInChildren<PlayerManager>() : nullptr;
+    eng::GameObject* arrow = archer ? archer->lastArrow().get() : nullptr;
+    return arrow ? &arrow->transform() : nullptr;
+}
 
 // The field. The tower stands at the origin inside a low curved wall. The hero
 // on its top aims only up and down, turned to the path in play, so every path is
@@ -113,7 +125,9 @@ void buildStream(eng::Scene& scene) {
                              {0, yaw, 0}));
         eng::GameObject& segment = child(stream, "Water" + std::to_string(i), c, {0, yaw, 0});
         addBox(segment, {len, 0.2f, kStreamWidth}, {0, -0.1f, 0});
-        segment.addComponent<WaterSplash>().splashEffect = std::string(fx::WaterSplash);
+        auto& splash = segment.addComponent<WaterSplash>();
+        splash.splashEffect = std::string(fx::WaterSplash);
+        splash.isBody = isFallenBody;
     }
     eng::GameObject& surface = child(stream, "Surface");
     auto& mesh = addMesh(surface, flatShaded(*merge(water)));
@@ -180,7 +194,8 @@ void buildWall(eng::Scene& scene) {
     addMesh(wall, flatShaded(*merge(parts)));
 }
 
-void buildTower(eng::Scene& scene, GameManager& gm) {
+// The tower itself: its stones, merlons and banner, and its solid body.
+eng::GameObject& buildTowerBody(eng::Scene& scene) {
     eng::GameObject& tower = scene.createObject("Tower");
     std::vector<eng::MeshPart> parts{
         part(cylinder(2.4f, 1.0f, 12), {0, 0.5f, 0}, rgb(0x8d8a83)),
@@ -202,6 +217,11 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
     parts.push_back(part(box({0.03f, 0.6f, 0.9f}), {-1.5f, kTowerTop + 2.6f, -1.42f}, rgb(0xd8412f)));
     addMesh(tower, flatShaded(*merge(parts)));
     addBox(tower, {4.8f, kTowerTop, 4.8f}, {0, kTowerTop * 0.5f, 0});
+    return tower;
+}
+
+void buildTower(eng::Scene& scene, GameManager& gm) {
+    eng::GameObject& tower = buildTowerBody(scene);
     gm.Tower = &tower;
 
     // Reaching the tower: enemies stop at their path's gate, whose volume the
@@ -508,7 +528,9 @@ void buildGameScene(eng::Scene& scene) {
     trail.heightDamping = 3.0f;
     trail.rotationDamping = 4.0f;
     trail.setEnabled(false);
-    cam.addComponent<KillCamera>().follow = &trail;
+    auto& kill = cam.addComponent<KillCamera>();
+    kill.follow = &trail;
+    kill.lastKillArrow = lastKillArrow;
 
     // The director comes first, so that everything else finds it when it starts.
     eng::GameObject& directorGo = scene.createObject("GameManager");
@@ -548,6 +570,15 @@ void buildGameScene(eng::Scene& scene) {
 }
 
 }  // namespace
+
+void buildFieldBackdrop(eng::Scene& scene) {
+    buildGround(scene);
+    buildStream(scene);
+    buildWall(scene);
+    buildTowerBody(scene);
+    buildScenery(scene);
+    buildCamps(scene);
+}
 
 void registerGameScene() { eng::SceneManager::registerScene("Game", buildGameScene); }
 
