@@ -5,8 +5,8 @@
 //   node tests/web/play.test.js [BUILD_DIR]     (default: build/web)
 //
 // It serves BUILD_DIR on 127.0.0.1, loads the page on a fresh browser profile
-// and plays as a player would, by touch: the start-up scene to a battle by a
-// tap, a drag that draws the bow, a release that fires (the HUD's arrow count
+// and plays as a player would, by touch: the menu to a battle by taps (PLAY,
+// day 1, START), a drag that draws the bow, a release that fires (the HUD's arrow count
 // changes), a tap on pause (which saves the profile), then a reload of the page
 // that finds the saved profile (the battle opens with the spent arrow gone),
 // a turn to another screen size, and a trip to the background (sound paused,
@@ -37,6 +37,11 @@ const ui = (x, y) => ({ x: Math.round(x * scale), y: Math.round(y * scale) });
 const at = {
   field: { x: 422, y: 170 },  // open ground above the tower: the drag that draws the bow
   pause: ui(80, 80),          // the pause button, top left
+  play: { x: Math.round(phone.width - 300 * scale), y: Math.round(phone.height / 2 + 60 * scale) },  // the menu's PLAY
+  // The weapons screen's START, after the day: 709 units right of the centre and 191 up.
+  start: { x: Math.round(phone.width / 2 + 709 * scale), y: Math.round(phone.height / 2 - 191 * scale) },
+  // Day 1: the first cell of the days' grid, 626 units left of the centre and 130 up.
+  firstDay: { x: Math.round(phone.width / 2 - 626 * scale), y: Math.round(phone.height / 2 - 130 * scale) },
 };
 // Where the prediction line shows over the field while the bow is drawn.
 const predictionArea = { x: 150, y: 100, w: 400, h: 180 };
@@ -105,9 +110,16 @@ async function main() {
       await sleep(500);
       return { since, firstFrameMs: await page.evaluate('timing.firstFrame') };
     };
+    // The menu's PLAY opens the list of days, a day the weapons screen, whose START starts the battle.
     const toBattle = async () => {
       const since = log.length;
-      await tap(at.field);
+      await tap(at.play);
+      await sleep(1200);
+      await shot('1-days');
+      await tap(at.firstDay);
+      await sleep(1200);
+      await shot('1-weapons');
+      await tap(at.start);
       await logged(/loading scene 'Game'/, since);
       await sleep(1500);
     };
@@ -133,8 +145,8 @@ async function main() {
     const first = await load();
     figures.firstFrameMs = Math.round(first.firstFrameMs);
     const menu = await shot('1-menu');
-    assert.ok(png.colours(menu).commonest > 0.5 && (await page.$eval('#loading', (e) => e.style.display)) === 'none',
-      'the menu shows and the loading screen is gone');
+    assert.strictEqual(await page.$eval('#loading', (e) => e.style.display), 'none', 'the loading screen is gone');
+    assert.ok(png.colours(menu).distinct > 100, 'the menu is drawn');
     assert.ok(log.some((l) => /^\[info\] \{"ExperienceLevel"/.test(l)), 'a first visit starts a fresh profile');
     const audioState = () => page.evaluate('typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx.state : "none"');
     // (Headless Chromium lets sound start without a touch, so only the state after one is checked.)
