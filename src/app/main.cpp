@@ -45,10 +45,11 @@ std::string whyNoDisplay(const app::Options& o) {
 // and never spend the player's arrows. False when the chosen store cannot open.
 bool useStoreFor(const app::Options& o) {
     const bool throwaway = o.dataDir.empty() && (o.command == app::Command::Screenshot || o.command == app::Command::Bench);
+    std::string why = "no room for a store in memory";
     auto store = throwaway ? eng::PreferenceStore::openInMemory()
-                           : eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir));
+                           : eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir), &why);
     if (!store) {
-        std::cerr << "bowhold: the profile store cannot be opened\n";
+        std::cerr << "bowhold: the profile store cannot be opened: " << why << "\n";
         return false;
     }
     (void)eng::PreferenceStore::setCurrent(std::move(store));
@@ -56,6 +57,9 @@ bool useStoreFor(const app::Options& o) {
 }
 
 int play(const app::Options& o) {
+    // The player asked for this folder: playing on another profile instead
+    // would quietly spend and save somebody else's progress.
+    if (!o.dataDir.empty() && !useStoreFor(o)) return 1;
     const auto withoutDisplay = [&](const std::string& why) {
         return game::runWithoutDisplay(o.dataDir, why, std::cout, std::cerr);
     };
@@ -97,7 +101,10 @@ int runScript(const app::Options& o) {
                                                                     : std::string("the profile store cannot be opened");
     };
     eng::ScriptRunner runner(engine, config, std::cout, std::cerr);
-    return static_cast<int>(runner.runFile(o.scriptFile));
+    const int code = static_cast<int>(runner.runFile(o.scriptFile));
+    // A script that played through writes that were not kept has not shown what it meant to.
+    if (!game::reportFailedWrites(std::cerr)) return code == 0 ? 1 : code;
+    return code;
 }
 
 int autoplay(const app::Options& o) {

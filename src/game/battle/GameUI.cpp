@@ -216,7 +216,8 @@ RefillArrowInGame* GameUI::refillDialog() const {
 void GameUI::OpenArrowScreen(int Id) {
     PlayerData* player = profile();
     if (!player || Id < 0 || Id >= kArrowKindCount) return;
-    PlayerConfig::SetPlayerData(*player);
+    // The shots that emptied the bar are in all three records, or in none.
+    saveProgress(*player);
     eng::Time::timeScale = 0.0f;
     if (RefillArrowScreen) ShowCoinsIn(RefillArrowScreen->transform());
     if (RefillArrowInGame* dialog = refillDialog()) {
@@ -381,16 +382,18 @@ bool GameUI::HandleBack() {
 
 void GameUI::BtnPause() {
     buttonSound();
-    // One transaction: a kill of the process keeps all three or none.
-    if (const PlayerData* player = profile())
-        PlayerConfig::Batch([&] {
-            PlayerConfig::SetMissionData(Mdata);
-            PlayerConfig::SetPlayerData(*player);
-            PlayerConfig::SetAchiementData(achievementData);
-        });
+    if (const PlayerData* player = profile()) saveProgress(*player);
     setCanShoot(false);
     eng::Time::timeScale = 0.0f;
     setShown(PauseScreen, true);
+}
+
+void GameUI::saveProgress(const PlayerData& player) {
+    PlayerConfig::Batch([&] {
+        PlayerConfig::SetMissionData(Mdata);
+        PlayerConfig::SetPlayerData(player);
+        PlayerConfig::SetAchiementData(achievementData);
+    });
 }
 
 void GameUI::BtnBackPause() {

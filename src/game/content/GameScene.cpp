@@ -30,6 +30,7 @@
 #include "game/content/Build.h"
 #include "game/content/Effects.h"
 #include "game/content/Heroes.h"
+#include "game/content/StartScenes.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
 
@@ -471,6 +472,8 @@ void buildGameScene(eng::Scene& scene) {
     buildScenery(scene);
     buildCamps(scene);
     buildUi(scene, ui, gm);
+    // A battle may be the run's first scene (--scene Game): it tells of failed saves too.
+    ensureSaveNotice(scene);
 }
 
 }  // namespace

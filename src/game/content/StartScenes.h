@@ -5,6 +5,7 @@
 
 namespace game {
 
+class SaveNotice;
 class SoundManager;
 
 // The scene the game opens with, unless --scene names another.
@@ -14,6 +15,10 @@ inline constexpr const char* kStartScene = "Splash";
 // scene the run may start in calls it, so the owner exists before the menu
 // uses it.
 SoundManager& ensureSoundOwner(eng::Scene& scene);
+
+// The run's notice that progress could not be saved, built into `scene` if none
+// lives yet; every scene the run may start in calls it, as for the sound owner.
+SaveNotice& ensureSaveNotice(eng::Scene& scene);
 
 // Registers "Splash" and the stand-in "Menu" (a later registration replaces it).
 void registerStartScenes();
