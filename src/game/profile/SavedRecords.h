@@ -18,11 +18,16 @@ namespace game {
 // beyond it is no level anybody reached.
 inline constexpr int kMaxDayLevels = 10000;
 
-// Adds `amount` to a counter of the saved records, stopping at the largest value
-// an integer holds (and at 0 going down) instead of wrapping round.
+// `value` as a count of the saved records: 0 below, the largest integer above.
+[[nodiscard]] constexpr int saturatingCount(long long value) {
+    return value > INT_MAX ? INT_MAX : value < 0 ? 0 : static_cast<int>(value);
+}
+
+// Adds `amount` to a counter of the saved records (coins, experience, shots,
+// kills), stopping at the largest value an integer holds (and at 0 going down)
+// instead of wrapping round.
 constexpr void addSaturating(int& counter, long long amount) {
-    const long long sum = static_cast<long long>(counter) + amount;
-    counter = sum > INT_MAX ? INT_MAX : sum < 0 ? 0 : static_cast<int>(sum);
+    counter = saturatingCount(static_cast<long long>(counter) + amount);
 }
 
 // One entry per kind the game knows (an arrow, a trap, a bow), indexed by the

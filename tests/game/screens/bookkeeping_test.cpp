@@ -3,6 +3,8 @@
 // experience into the purse; blows at the tower.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ScreensFixture.h"
 
 using namespace screenstest;
@@ -91,4 +93,35 @@ TEST(Bookkeeping, FourBlowsOfAThirdFellTheTowerAndLaterOnesAreIgnored) {
     b.ui().TowerHealth->setFillAmount(0.5f);
     b.ui().HitTower(0.3f);
     EXPECT_EQ(b.towerHealth(), 0.5f) << "a blow after the end changes nothing";
+}
+
+TEST(Bookkeeping, CountersAtTheirTopStayThereAndAHugePriceIsNeverAGift) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 4);
+    game::PlayerData& player = b.gm().playerData;
+    player.ArrowFire = INT_MAX;
+    player.Coins = INT_MAX - 1;
+    b.begin();
+    game::GameUI& ui = b.ui();
+    ui.achievementData.NormalArrowFire = INT_MAX;
+    ui.achievementData.OskunArrowFire = INT_MAX;
+    ui.achievementData.KillEnemy = INT_MAX;
+    ui.Mdata.ArrowShoot = INT_MAX;
+    ui.Mdata.KillEnemies = INT_MAX;
+    ui.EarnCoins = INT_MAX - 10;
+    ui.EarnedXPPoints = INT_MAX - 5;
+    ui.ArrowFire();
+    ui.SetEnemyText(3, true, 100);
+    for (const int counter : {player.ArrowFire, ui.achievementData.NormalArrowFire, ui.achievementData.OskunArrowFire,
+                              ui.achievementData.KillEnemy, ui.Mdata.ArrowShoot, ui.Mdata.KillEnemies, ui.EarnCoins,
+                              ui.EarnedXPPoints})
+        EXPECT_EQ(counter, INT_MAX);
+
+    // A price times a capacity beyond an integer: the dialog asks the most there is, and it cannot be paid.
+    game::ArrowData dear = b.ui().arrowGames[0]->Data;
+    dear.Coins = 1'000'000'000;
+    refillDialog(b).SetRefillArrowData(dear);
+    EXPECT_EQ(refillDialog(b).RefillCoin, INT_MAX);
+    ui.RefillThisArrows(refillDialog(b).RefillCoin, 0);
+    EXPECT_EQ(player.Coins, INT_MAX - 1) << "the coins did not wrap round into a fortune";
 }
