@@ -137,6 +137,16 @@ int main(int argc, char** argv) {
             std::cerr << "bowhold: " << error << "\n";
             return 1;
         }
+        // What names a scene or a day is checked against what this build holds.
+        if (!o.scene.empty() && !eng::SceneManager::hasScene(o.scene)) {
+            std::cerr << "bowhold: no scene named '" << o.scene << "' (scenes: " << sceneList() << ")\n";
+            return 2;
+        }
+        const auto days = game::Design::get().levels.size();
+        if (o.command == app::Command::Autoplay && static_cast<std::size_t>(o.level) >= days) {
+            std::cerr << "bowhold autoplay: no day level " << o.level << " (days 0 to " << days - 1 << ")\n";
+            return 2;
+        }
     }
 
     switch (o.command) {
