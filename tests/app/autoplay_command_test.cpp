@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -85,16 +83,9 @@ TEST(AutoplayCommand, ABattleWhoseResultsCannotBeSavedExitsNonZeroAndKeepsTheSto
         auto held = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(data.path()));
         ASSERT_TRUE(held);
         const auto before = held->getText(game::PlayerConfig::PlayerDataKey);
-        const std::string wrapped = std::string("'") + BOWHOLD_BINARY + "'";
-        const std::string cmd = "sh -c \"trap '' XFSZ; ulimit -f 0; exec " + wrapped + " autoplay --level 0 --seed 1" +
-                                dir + " 2>&1\"";  // a file for the errors could not be written either
-        FILE* pipe = popen(cmd.c_str(), "r");
-        ASSERT_TRUE(pipe);
-        std::string out;
-        char buf[4096];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+        const auto run = testsupport::runBowholdOnAFullDevice("autoplay --level 0 --seed 1" + dir, 0);
+        const std::string& out = run.out;
+        EXPECT_EQ(run.exitCode, 1) << out;
         EXPECT_NE(out.find("the battle's progress could not be saved: the device reported a read or write error"),
                   std::string::npos)
             << out;

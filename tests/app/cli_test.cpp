@@ -1,9 +1,6 @@
 // The command line's contract: help and version succeed, misuse exits with 2.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 
 #include "support/RunBinary.h"
@@ -65,16 +62,10 @@ TEST(CommandLine, AScreenshotThatCannotBeWrittenWholeLeavesNoFile) {
     testsupport::TempDir dir;
     const auto out = dir.path() / "shot.png";
     // Files may grow to 512 bytes only: the picture is cut short, as on a full device.
-    const std::string cmd = std::string("sh -c \"trap '' XFSZ; ulimit -f 1; exec '") + BOWHOLD_BINARY +
-                            "' --log-level off screenshot --scene Game --size 320x240 --settle 0 --out '" +
-                            out.string() + "' 2>&1\"";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string said;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) said.append(buf, n);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    const auto run = testsupport::runBowholdOnAFullDevice(
+        "--log-level off screenshot --scene Game --size 320x240 --settle 0 --out '" + out.string() + "'", 1);
+    const std::string& said = run.out;
+    EXPECT_EQ(run.exitCode, 1) << said;
     EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no PNG, whole or partial";
 }
