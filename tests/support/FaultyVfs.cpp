@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace testsupport {
 
 namespace {
@@ -125,6 +127,7 @@ FaultyVfs::~FaultyVfs() {
 
 int FaultyVfs::fire(Op op, File file) {
     ++calls_[static_cast<std::size_t>(op)];
+    if ((op == Op::write || op == Op::sync) && dieAt_ > 0 && --dieAt_ == 0) _exit(dieCode_);
     for (Fault& fault : faults_) {
         if (fault.op != op || (fault.file != File::any && fault.file != file)) continue;
         if (fault.skip > 0) {

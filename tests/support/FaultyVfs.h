@@ -47,6 +47,14 @@ public:
     // Faults given so far.
     [[nodiscard]] int faultsGiven() const { return given_; }
 
+    // Ends the process at once (as a kill would: nothing flushed, nothing
+    // closed) when the `n`th write or sync from now is about to run, before it
+    // runs; `code` is the process's exit code. 0 turns it off.
+    void dieAtWrite(int n, int code) {
+        dieAt_ = n;
+        dieCode_ = code;
+    }
+
     // The fault answer for one call, or 0 to let it through (used by the shim).
     int fire(Op op, File file);
 
@@ -54,6 +62,8 @@ private:
     std::vector<Fault> faults_;
     std::array<int, static_cast<std::size_t>(Op::count)> calls_{};
     int given_ = 0;
+    int dieAt_ = 0;
+    int dieCode_ = 0;
 };
 
 }  // namespace testsupport
