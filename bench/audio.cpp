@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/openal/OpenAlOutput.h"
 #include "game/content/SoundClips.h"
 
 namespace {
@@ -16,7 +17,7 @@ void BM_SynthesiseAllClips(benchmark::State& state) {
 BENCHMARK(BM_SynthesiseAllClips)->Unit(benchmark::kMillisecond);
 
 void BM_MixOneFrameOf16Voices(benchmark::State& state) {
-    eng::AudioDevice& device = eng::AudioDevice::open({.mode = eng::AudioMode::Loopback});
+    eng::AudioDevice& device = eng::openAudioDevice({.mode = eng::AudioMode::Loopback});
     const game::SoundClips& clips = game::soundClips();
     (void)device.play(clips.music, {.gain = 0.5f, .loop = true});
     for (int i = 0; i < 15; ++i) (void)device.play(clips.thunder, {.gain = 0.3f, .pitch = 0.8f + 0.03f * i, .loop = true});

@@ -5,13 +5,15 @@
 #include <iostream>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/openal/OpenAlOutput.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/runtime/App.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/platform/Window.h"
-#include "engine/render/RendererSelect.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/runtime/RendererSelect.h"
 #include "game/content/StartScenes.h"
+#include "game/presentation/KillCamera.h"
 
 namespace app {
 
@@ -25,7 +27,8 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
     if (o.dataDir.empty())
         if (auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir)))
             (void)eng::PreferenceStore::setCurrent(std::move(store));
-    eng::AudioDevice::open({.mode = eng::AudioMode::Output});
+    eng::openAudioDevice({.mode = eng::AudioMode::Output});
+    game::KillCamera::Enabled = o.killCam;
     int code = 0;
     {
         eng::Engine engine({.seed = o.seed});

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/openal/OpenAlOutput.h"
 
 namespace testsupport {
 
@@ -36,7 +37,7 @@ inline double heard(eng::AudioDevice& device, double seconds = 0.05) {
 // Opens a loopback device for the test and closes it after.
 struct LoopbackDevice {
     eng::AudioDevice* device;
-    LoopbackDevice() : device(&eng::AudioDevice::open({.mode = eng::AudioMode::Loopback})) {}
+    LoopbackDevice() : device(&eng::openAudioDevice({.mode = eng::AudioMode::Loopback})) {}
     ~LoopbackDevice() { eng::AudioDevice::close(); }
     LoopbackDevice(const LoopbackDevice&) = delete;
     LoopbackDevice& operator=(const LoopbackDevice&) = delete;

@@ -1,13 +1,7 @@
 #include "engine/audio/AudioDevice.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -17,36 +11,6 @@ namespace {
 
 std::unique_ptr<AudioDevice> gDevice;
 std::uint32_t gSerial = 0;  // tells the voices of successive devices apart
-
-// The loopback entry points are extension functions: looked up, not linked.
-struct LoopbackApi {
-    LPALCLOOPBACKOPENDEVICESOFT open = nullptr;
-    LPALCISRENDERFORMATSUPPORTEDSOFT supported = nullptr;
-    LPALCRENDERSAMPLESSOFT render = nullptr;
-};
-LoopbackApi loopbackApi() {
-    LoopbackApi api;
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return api;
-    api.open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    api.supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    api.render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    return api;
-}
-
-struct PauseApi {
-    LPALCDEVICEPAUSESOFT pause = nullptr;
-    LPALCDEVICERESUMESOFT resume = nullptr;
-};
-PauseApi pauseApi(ALCdevice* device) {
-    PauseApi api;
-    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) return api;
-    api.pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
-    api.resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
-    return api;
-}
-
-ALCdevice* alc(void* p) { return static_cast<ALCdevice*>(p); }
 
 float safeGain(float g) { return std::isfinite(g) ? std::max(g, 0.0f) : 0.0f; }
 // OpenAL refuses a pitch of 0 or less; the range covers every musical use.
@@ -58,35 +22,21 @@ double safeOffset(double seconds, const AudioClip& clip) {
     return std::isfinite(seconds) ? std::clamp(seconds, 0.0, last) : 0.0;
 }
 
-// SDL's dummy audio driver is how CI says "there is no sound card here"; trying
-// the card anyway only fills the log with the sound system's complaints.
-bool soundCardUnwanted() {
-    const char* sdl = std::getenv("SDL_AUDIODRIVER");
-    return sdl && (std::strcmp(sdl, "dummy") == 0 || std::strcmp(sdl, "disk") == 0);
-}
-
 constexpr double kMaxAdvanceSeconds = 1.0;
 constexpr int kMixChunkFrames = 4096;
 
 }  // namespace
 
-AudioDevice& AudioDevice::open(const AudioDeviceConfig& config) {
+AudioDevice& AudioDevice::open(std::unique_ptr<AudioOutput> output, int maxVoices) {
     close();
     std::unique_ptr<AudioDevice> d(new AudioDevice());
     d->serial_ = ++gSerial;
-    d->maxVoices_ = std::max(1, config.maxVoices);
-    const int rate = std::clamp(config.sampleRate, 8000, 192000);
-
-    bool opened = false;
-    if (config.mode == AudioMode::Output) {
-        opened = !soundCardUnwanted() && d->openOutput();
-        if (!opened) log::info("audio: no sound card; mixing into a loopback device");
+    d->maxVoices_ = std::max(1, maxVoices);
+    if (output) {
+        d->mode_ = output->mode();
+        d->sampleRate_ = output->sampleRate();
     }
-    if (!opened && config.mode != AudioMode::Headless) {
-        opened = d->openLoopback(rate);
-        if (!opened) log::warn("audio: OpenAL has no loopback device; sounds are tracked but not mixed");
-    }
-    if (!opened) d->mode_ = AudioMode::Headless;
+    d->output_ = std::move(output);
     d->voices_.resize(static_cast<std::size_t>(d->maxVoices_));
     gDevice = std::move(d);
     log::debug("audio: device open ({}, {} Hz)",
@@ -98,7 +48,7 @@ AudioDevice& AudioDevice::open(const AudioDeviceConfig& config) {
 }
 
 AudioDevice& AudioDevice::get() {
-    if (!gDevice) open({.mode = AudioMode::Headless});
+    if (!gDevice) open(nullptr);
     return *gDevice;
 }
 
@@ -106,73 +56,7 @@ AudioDevice* AudioDevice::current() { return gDevice.get(); }
 
 void AudioDevice::close() { gDevice.reset(); }
 
-bool AudioDevice::openOutput() {
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device) return false;
-    alcDevice_ = device;
-    openContext(nullptr);
-    if (!alcContext_) {
-        alcCloseDevice(device);
-        alcDevice_ = nullptr;
-        return false;
-    }
-    ALCint rate = 0;
-    alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
-    sampleRate_ = rate;
-    mode_ = AudioMode::Output;
-    canPauseDevice_ = pauseApi(device).pause != nullptr;
-    return true;
-}
-
-bool AudioDevice::openLoopback(int sampleRate) {
-    const LoopbackApi api = loopbackApi();
-    if (!api.open || !api.render || !api.supported) return false;
-    ALCdevice* device = api.open(nullptr);
-    if (!device) return false;
-    if (!api.supported(device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-        alcCloseDevice(device);
-        return false;
-    }
-    alcDevice_ = device;
-    // Stereo floats, no head-related filtering and no limiter, so what tests
-    // measure is the plain mix of what was played.
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
-    openContext(attributes);
-    if (!alcContext_) {
-        alcCloseDevice(device);
-        alcDevice_ = nullptr;
-        return false;
-    }
-    sampleRate_ = sampleRate;
-    mode_ = AudioMode::Loopback;
-    renderFn_ = reinterpret_cast<void*>(api.render);
-    return true;
-}
-
-void AudioDevice::openContext(const int* attributes) {
-    ALCcontext* context = alcCreateContext(alc(alcDevice_), attributes);
-    if (!context) return;
-    alcMakeContextCurrent(context);
-    alcContext_ = context;
-    // Every sound of the game is heard as it was made: no distance fading.
-    alDistanceModel(AL_NONE);
-    floatBuffers_ = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
-}
-
-AudioDevice::~AudioDevice() {
-    if (!alcContext_) return;
-    for (Voice& v : voices_)
-        if (v.source) {
-            alSourceStop(v.source);
-            alDeleteSources(1, &v.source);
-        }
-    for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b.name);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(static_cast<ALCcontext*>(alcContext_));
-    alcCloseDevice(alc(alcDevice_));
-}
+AudioDevice::~AudioDevice() = default;
 
 // --- voices ---------------------------------------------------------------
 
@@ -198,35 +82,6 @@ AudioDevice::Voice* AudioDevice::freeVoice() {
     return nullptr;
 }
 
-unsigned AudioDevice::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
-    if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.name;
-    ALuint name = 0;
-    alGetError();
-    alGenBuffers(1, &name);
-    const auto size = [](auto span) { return static_cast<ALsizei>(span.size_bytes()); };
-    if (clip->isFloat() && floatBuffers_) {
-        alBufferData(name, clip->channels() == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32,
-                     clip->pcmFloat().data(), size(clip->pcmFloat()), clip->sampleRate());
-    } else if (clip->isFloat()) {
-        std::vector<std::int16_t> ints(clip->pcmFloat().size());
-        std::transform(clip->pcmFloat().begin(), clip->pcmFloat().end(), ints.begin(), [](float s) {
-            return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-        });
-        alBufferData(name, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, ints.data(),
-                     static_cast<ALsizei>(ints.size() * sizeof(std::int16_t)), clip->sampleRate());
-    } else {
-        alBufferData(name, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->pcm16().data(),
-                     size(clip->pcm16()), clip->sampleRate());
-    }
-    if (ALenum err = alGetError(); err != AL_NO_ERROR) {
-        log::warn("audio clip '{}': OpenAL refused its samples (error 0x{:x})", clip->name(), err);
-        alDeleteBuffers(1, &name);
-        return 0;
-    }
-    buffers_.emplace(clip.get(), Buffer{clip, name});
-    return name;
-}
-
 VoiceId AudioDevice::play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params,
                           float offsetSeconds) {
     if (!clip) {
@@ -239,48 +94,19 @@ VoiceId AudioDevice::play(const std::shared_ptr<const AudioClip>& clip, const Vo
         return {};
     }
     const double offset = safeOffset(offsetSeconds, *clip);
-    if (mode_ != AudioMode::Headless) {
-        const unsigned buffer = bufferFor(clip);
-        if (!buffer) return {};
-        if (!v->source) {
-            alGetError();
-            alGenSources(1, &v->source);
-            if (alGetError() != AL_NO_ERROR) {
-                v->source = 0;
-                log::warn("audio: OpenAL has no source left; '{}' was not played", clip->name());
-                return {};
-            }
-            // Heard from where the listener stands, in both ears alike.
-            alSourcei(v->source, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSource3f(v->source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        }
-        alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
-    }
+    const VoiceParams safe{safeGain(params.gain), safePitch(params.pitch), params.loop};
+    if (output_ && !output_->start(indexOf(*v), clip, safe, offset)) return {};
     v->inUse = true;
     v->clip = clip;
-    v->params = {safeGain(params.gain), safePitch(params.pitch), params.loop};
+    v->params = safe;
     v->paused = false;
     v->ended = false;
     v->position = offset;
-    if (mode_ != AudioMode::Headless) {
-        applyParams(*v);
-        alSourcef(v->source, AL_SEC_OFFSET, static_cast<float>(offset));
-        alSourcePlay(v->source);
-    }
-    return VoiceId{serial_, static_cast<std::uint32_t>(v - voices_.data()), v->generation};
-}
-
-void AudioDevice::applyParams(const Voice& v) {
-    alSourcef(v.source, AL_GAIN, v.params.gain);
-    alSourcef(v.source, AL_PITCH, v.params.pitch);
-    alSourcei(v.source, AL_LOOPING, v.params.loop ? AL_TRUE : AL_FALSE);
+    return VoiceId{serial_, static_cast<std::uint32_t>(indexOf(*v)), v->generation};
 }
 
 void AudioDevice::release(Voice& v) {
-    if (v.source) {
-        alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, 0);
-    }
+    if (output_) output_->stop(indexOf(v));
     v.inUse = false;
     v.clip.reset();
     // Every id handed out for this use of the slot now reads as gone.
@@ -295,32 +121,27 @@ void AudioDevice::setPaused(VoiceId id, bool paused) {
     Voice* v = find(id);
     if (!v || v->paused == paused) return;
     v->paused = paused;
-    if (v->source) {
-        if (paused)
-            alSourcePause(v->source);
-        else
-            alSourcePlay(v->source);  // a paused source goes on from where it stood
-    }
+    if (output_) output_->setPaused(indexOf(*v), paused);
 }
 
 void AudioDevice::setGain(VoiceId id, float gain) {
     if (Voice* v = find(id)) {
         v->params.gain = safeGain(gain);
-        if (v->source) alSourcef(v->source, AL_GAIN, v->params.gain);
+        if (output_) output_->setParams(indexOf(*v), v->params);
     }
 }
 
 void AudioDevice::setPitch(VoiceId id, float pitch) {
     if (Voice* v = find(id)) {
         v->params.pitch = safePitch(pitch);
-        if (v->source) alSourcef(v->source, AL_PITCH, v->params.pitch);
+        if (output_) output_->setParams(indexOf(*v), v->params);
     }
 }
 
 void AudioDevice::setLoop(VoiceId id, bool loop) {
     if (Voice* v = find(id)) {
         v->params.loop = loop;
-        if (v->source) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        if (output_) output_->setParams(indexOf(*v), v->params);
     }
 }
 
@@ -329,16 +150,13 @@ void AudioDevice::seek(VoiceId id, float seconds) {
     if (!v) return;
     const double s = safeOffset(seconds, *v->clip);
     v->position = s;
-    if (v->source) alSourcef(v->source, AL_SEC_OFFSET, static_cast<float>(s));
+    if (output_) output_->seek(indexOf(*v), s);
 }
 
 bool AudioDevice::isAlive(VoiceId id) const {
     const Voice* v = find(id);
     if (!v) return false;
-    if (!v->source) return !v->ended;
-    ALint state = AL_STOPPED;
-    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING || state == AL_PAUSED;
+    return output_ ? output_->isAlive(indexOf(*v)) : !v->ended;
 }
 
 bool AudioDevice::isPlaying(VoiceId id) const {
@@ -349,10 +167,7 @@ bool AudioDevice::isPlaying(VoiceId id) const {
 float AudioDevice::position(VoiceId id) const {
     const Voice* v = find(id);
     if (!v) return 0.0f;
-    if (!v->source) return static_cast<float>(v->position);
-    ALfloat seconds = 0.0f;
-    alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
-    return seconds;
+    return output_ ? output_->position(indexOf(*v)) : static_cast<float>(v->position);
 }
 
 int AudioDevice::voicesInUse() const {
@@ -394,11 +209,10 @@ void AudioDevice::mixAndDrop(double seconds) {
     const double wanted = seconds * sampleRate_ + mixCarry_;
     auto frames = static_cast<long>(wanted);
     mixCarry_ = wanted - static_cast<double>(frames);
-    const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderFn_);
     scratch_.resize(static_cast<std::size_t>(kMixChunkFrames) * 2);
     while (frames > 0) {
         const int n = static_cast<int>(std::min<long>(frames, kMixChunkFrames));
-        render(alc(alcDevice_), scratch_.data(), n);
+        output_->render(scratch_.data(), n);
         frames -= n;
     }
 }
@@ -407,26 +221,26 @@ std::vector<float> AudioDevice::renderSamples(int frames) {
     if (mode_ != AudioMode::Loopback || frames <= 0) return {};
     std::vector<float> out(static_cast<std::size_t>(frames) * 2, 0.0f);
     if (paused()) return out;
-    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderFn_)(alc(alcDevice_), out.data(), frames);
+    output_->render(out.data(), frames);
     reapEnded();
     return out;
 }
 
 void AudioDevice::setListenerGain(float gain) {
     listenerGain_ = safeGain(gain);
-    if (alcContext_) alListenerf(AL_GAIN, listenerGain_);
+    if (output_) output_->setListenerGain(listenerGain_);
 }
 
 // --- lifecycle --------------------------------------------------------------
 
 void AudioDevice::pause() {
     if (paused_.exchange(true)) return;
-    if (mode_ == AudioMode::Output && canPauseDevice_) pauseApi(alc(alcDevice_)).pause(alc(alcDevice_));
+    if (output_) output_->pause();
 }
 
 void AudioDevice::resume() {
     if (!paused_.exchange(false)) return;
-    if (mode_ == AudioMode::Output && canPauseDevice_) pauseApi(alc(alcDevice_)).resume(alc(alcDevice_));
+    if (output_) output_->resume();
 }
 
 }  // namespace eng

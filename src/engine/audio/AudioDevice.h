@@ -7,13 +7,14 @@
 // process-wide: it outlives scene loads, and so do the voices of the sources
 // that survive a load.
 //
-// Modes:
+// Modes (the output's, see AudioOutput; openAudioDevice() in
+// audio/openal/OpenAlOutput.h opens the OpenAL ones):
 //   Output    OpenAL Soft on the sound card; the card's clock moves the mix.
 //   Loopback  OpenAL Soft's loopback device (ALC_SOFT_loopback), for machines
 //             with no sound card (CI, SDL_AUDIODRIVER=dummy): the mix runs only
 //             when asked, by advance() each frame (and dropped) or by
 //             renderSamples() (returned, for tests to measure what was heard).
-//   Headless  no OpenAL at all: voices keep their state (playing, paused,
+//   Headless  no output at all: voices keep their state (playing, paused,
 //             position) and advance() moves them on by the clock.
 //
 // Main thread only, except pause(), resume() and paused(), which the platform's
@@ -21,18 +22,16 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioOutput.h"
 
 namespace eng {
 
-enum class AudioMode { Headless, Loopback, Output };
-
 struct AudioDeviceConfig {
-    // What to open. Output falls back to Loopback when no sound card opens;
-    // Loopback falls back to Headless when OpenAL has no loopback device.
+    // What openAudioDevice() opens. Output falls back to Loopback when no sound
+    // card opens; Loopback falls back to Headless when OpenAL has no loopback device.
     AudioMode mode = AudioMode::Output;
     // Frames per second of the loopback mix (the sound card picks its own).
     int sampleRate = 48000;
@@ -50,17 +49,12 @@ struct VoiceId {
     friend bool operator==(const VoiceId&, const VoiceId&) = default;
 };
 
-struct VoiceParams {
-    float gain = 1.0f;   // 0 silent .. 1 as recorded
-    float pitch = 1.0f;  // playback rate; 2 plays an octave up in half the time
-    bool loop = false;
-};
-
 class AudioDevice {
 public:
-    // Opens the run's device (closing the one before). The mode asked for may
-    // fall back (see AudioDeviceConfig::mode); mode() says what was opened.
-    static AudioDevice& open(const AudioDeviceConfig& config = {});
+    // Opens the run's device on `output` (closing the one before); headless
+    // when `output` is null. openAudioDevice() picks the output from a config;
+    // an OpenAL output must be made after the device before is closed, as it does.
+    static AudioDevice& open(std::unique_ptr<AudioOutput> output, int maxVoices = AudioDeviceConfig{}.maxVoices);
     // The run's device; a headless one is opened if none is.
     [[nodiscard]] static AudioDevice& get();
     // The run's device, or nullptr when none is open. Never opens one.
@@ -122,7 +116,6 @@ private:
     struct Voice {
         std::uint32_t generation = 1;
         bool inUse = false;
-        unsigned source = 0;  // the OpenAL source; 0 when headless
         std::shared_ptr<const AudioClip> clip;
         // What the voice was told; headless voices play from these alone.
         VoiceParams params;
@@ -130,21 +123,12 @@ private:
         double position = 0.0;  // headless: seconds into the clip
         bool ended = false;     // headless: a clip without loop ran out
     };
-    struct Buffer {
-        std::shared_ptr<const AudioClip> clip;  // keeps the key's address from being reused
-        unsigned name = 0;
-    };
-
     AudioDevice() = default;
-    bool openOutput();
-    bool openLoopback(int sampleRate);
-    void openContext(const int* attributes);
     Voice* find(VoiceId id);
     [[nodiscard]] const Voice* find(VoiceId id) const;
     Voice* freeVoice();
-    unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
+    [[nodiscard]] std::size_t indexOf(const Voice& v) const { return static_cast<std::size_t>(&v - voices_.data()); }
     void release(Voice& v);
-    void applyParams(const Voice& v);
     void mixAndDrop(double seconds);
     void advanceHeadless(double seconds);
     void reapEnded();
@@ -154,16 +138,11 @@ private:
     int sampleRate_ = 0;
     int maxVoices_ = 64;
     std::vector<Voice> voices_;
-    std::unordered_map<const AudioClip*, Buffer> buffers_;
     std::atomic<bool> paused_{false};
     float listenerGain_ = 1.0f;
-    bool canPauseDevice_ = false;
-    bool floatBuffers_ = false;
     double mixCarry_ = 0.0;  // fraction of a frame owed to the next advance
     std::vector<float> scratch_;
-    void* renderFn_ = nullptr;    // alcRenderSamplesSOFT, loopback only
-    void* alcDevice_ = nullptr;   // ALCdevice
-    void* alcContext_ = nullptr;  // ALCcontext
+    std::unique_ptr<AudioOutput> output_;  // null when headless
 };
 
 }  // namespace eng

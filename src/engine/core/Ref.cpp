@@ -1,5 +1,8 @@
 #include "engine/core/Ref.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace eng::detail {
 
 namespace {
@@ -22,6 +25,14 @@ ObjectId acquireSlot(Object* object) {
     }
     table[index].object = object;
     return {index, table[index].generation};
+}
+
+void emptyRefDereferenced(const char* what) {
+    std::fprintf(stderr,
+                 "Ref: operator%s on an empty reference (its target was destroyed or never set); "
+                 "test the Ref before using it\n",
+                 what);
+    std::abort();
 }
 
 void releaseSlot(ObjectId id) {

@@ -7,6 +7,11 @@
 // and every Ref to it reads as empty. Coroutine frames, tweens, button actions
 // and physics user pointers keep Refs (or ids) across frames, never raw pointers.
 // Main thread only, like the rest of the runtime.
+//
+// `*ref` and `ref->` promise a live target: test `if (ref)` first. Builds with
+// contract checks (BOWHOLD_CHECKS: debug and sanitizer builds, not release)
+// stop with a message at the dereference of an empty Ref, instead of going on
+// through a null pointer.
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -34,6 +39,8 @@ inline std::vector<Slot>& slots() {
 }
 ObjectId acquireSlot(Object* object);
 void releaseSlot(ObjectId id);
+// Reports the dereference of an empty Ref (`what` is "*" or "->") and aborts.
+[[noreturn]] void emptyRefDereferenced(const char* what);
 // The live object of `id`, or nullptr.
 inline Object* resolve(ObjectId id) {
     const auto& table = slots();
@@ -76,8 +83,9 @@ public:
         // acquired for, so a matching generation means the same live T.
         return static_cast<T*>(static_cast<Object*>(detail::resolve(id_)));
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // The target, which must exist (see the top of this file).
+    T* operator->() const { return checked("->"); }
+    T& operator*() const { return *checked("*"); }
     explicit operator bool() const { return get() != nullptr; }
     [[nodiscard]] ObjectId id() const { return id_; }
     void reset() { id_ = {}; }
@@ -85,6 +93,14 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
 
 private:
+    T* checked([[maybe_unused]] const char* what) const {
+        T* target = get();
+#ifdef BOWHOLD_CHECKS
+        if (!target) detail::emptyRefDereferenced(what);
+#endif
+        return target;
+    }
+
     ObjectId id_{};
 };
 

@@ -73,6 +73,17 @@ void Scene::endBuild() {
     if (--buildDepth_ > 0) return;
     auto pending = std::move(pendingAwake_);
     pendingAwake_.clear();
+    // Parents wake before their children, whatever order a builder added the
+    // components in (it may finish a child before its parent); otherwise in the
+    // order they were added.
+    const auto depth = [](const Ref<Component>& ref) {
+        int d = 0;
+        if (const Component* c = ref.get())
+            for (const Transform* t = c->gameObject().transform().parent(); t; t = t->parent()) ++d;
+        return d;
+    };
+    std::stable_sort(pending.begin(), pending.end(),
+                     [&](const Ref<Component>& a, const Ref<Component>& b) { return depth(a) < depth(b); });
     for (auto& ref : pending) {
         Component* c = ref.get();
         if (c && !c->destroyPending_ && c->gameObject().activeInHierarchy()) activate(*c);

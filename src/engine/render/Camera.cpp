@@ -4,17 +4,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/runtime/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/render/RenderWorld.h"
 
 namespace eng {
 
-Camera* Camera::main() {
-    Engine* engine = Engine::current();
-    if (!engine) return nullptr;
-    auto* world = engine->scene().findSystem<RenderWorld>();
+Camera* Camera::main(Scene& scene) {
+    auto* world = scene.findSystem<RenderWorld>();
     if (!world) return nullptr;
     for (Camera* c : world->cameras())
         if (c->isMain() || c->gameObject().tag() == kMainTag) return c;

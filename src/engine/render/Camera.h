@@ -21,8 +21,8 @@ public:
     static constexpr const char* kMainTag = "MainCamera";
 
     // The first active-and-enabled camera, in the order cameras became so, that
-    // is flagged main or tagged kMainTag, in the running engine's scene; nullptr if none.
-    [[nodiscard]] static Camera* main();
+    // is flagged main or tagged kMainTag, in `scene`; nullptr if none.
+    [[nodiscard]] static Camera* main(Scene& scene);
 
     // Vertical field of view in degrees (clamped to 1..179).
     [[nodiscard]] float fieldOfView() const { return fieldOfView_; }

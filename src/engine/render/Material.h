@@ -5,6 +5,12 @@
 
 namespace eng {
 
+// A procedural surface drawn over the colour; its texture offset moves it.
+enum class SurfacePattern : int {
+    None = 0,
+    Water = 1,  // ripples with light crests over the ground plane
+};
+
 class Material {
 public:
     Material() = default;
@@ -21,6 +27,12 @@ public:
     // Alpha-blended: drawn after every opaque surface, farthest first, casting no shadow.
     [[nodiscard]] bool transparent() const { return transparent_; }
     void setTransparent(bool transparent) { transparent_ = transparent; }
+    [[nodiscard]] SurfacePattern pattern() const { return pattern_; }
+    void setPattern(SurfacePattern pattern) { pattern_ = pattern; }
+    // Where the pattern's tiling starts, in tiles (1 moves it by one whole tile);
+    // scrolling water writes it every frame.
+    [[nodiscard]] const glm::vec2& mainTextureOffset() const { return textureOffset_; }
+    void setMainTextureOffset(const glm::vec2& offset) { textureOffset_ = offset; }
 
     friend bool operator==(const Material&, const Material&) = default;
 
@@ -28,6 +40,8 @@ private:
     glm::vec4 color_{1.0f};
     glm::vec3 emissive_{0.0f};
     bool transparent_ = false;
+    SurfacePattern pattern_ = SurfacePattern::None;
+    glm::vec2 textureOffset_{0.0f};
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "engine/core/AssetFolder.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -68,8 +69,7 @@ UiAtlas::~UiAtlas() {
 }
 
 std::string UiAtlas::iconDirectory() {
-    const char* dir = std::getenv("BOWHOLD_ASSET_DIR");
-    return (std::filesystem::path(dir && *dir ? dir : BOWHOLD_ASSET_DIR) / "icons").string();
+    return (assetFolder() / "icons").string();
 }
 
 void UiAtlas::wipe() {

@@ -61,7 +61,7 @@ public:
     // Width and height in screen pixels that `text` takes at `fontSizePixels`.
     [[nodiscard]] glm::vec2 measureText(const std::string& text, float fontSizePixels, bool bold = false);
 
-    // The folder icons are read from: $BOWHOLD_ASSET_DIR/icons, else the build's assets/icons.
+    // The folder icons are read from: icons/ in the asset folder (see core/AssetFolder.h).
     [[nodiscard]] static std::string iconDirectory();
 
 private:

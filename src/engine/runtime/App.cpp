@@ -6,8 +6,8 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "engine/input/SdlInput.h"
-#include "engine/platform/Window.h"
+#include "engine/input/sdl/SdlInput.h"
+#include "engine/platform/sdl/Window.h"
 
 namespace eng {
 

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/sdl/Window.h"
 #include "engine/render/gles3/GlesRenderer.h"
 
 namespace eng {

@@ -60,6 +60,7 @@ public:
     eng::Ref<eng::GameObject> GamePlayScreen;     // the battle panel (the head-up display)
     eng::Ref<eng::GameObject> PauseScreen;        // holds the settings toggles
     eng::Ref<eng::GameObject> GameOverScreen;     // results; children "winBtn", "loseBtn", "CoinPS"
+    eng::Ref<eng::GameObject> CoinFly;            // coins flying into tCoins while the purse is paid
     eng::Ref<eng::GameObject> ArrowScreen;        // the weapon screen
     eng::Ref<eng::GameObject> RefillArrowScreen;  // the single-arrow refill dialog (carries RefillArrowInGame)
     eng::Ref<eng::GameObject> BeforeGameScreen;   // shown while traps are laid
@@ -138,6 +139,13 @@ public:
     [[nodiscard]] bool IsCoinAvailable(int Coins);
     // The outcome of a rewarded video asked for by the refill dialog.
     void RewardAdComplete(bool issucess);
+
+    // The battle has its outcome: from then on no shot leaves and no dialog opens.
+    [[nodiscard]] bool battleDecided() const;
+    // Closes every dialog of the battle (refill dialog, weapon screen, trap shop,
+    // pause) and lets game time run, so that the results come up alone and count
+    // to their end. Called once the battle is decided.
+    void CloseBattleDialogs();
 
     // Escape or the phone's back button: closes the front-most dialog, else
     // pauses the battle. False when the results are saved and the player may

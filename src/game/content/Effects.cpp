@@ -16,6 +16,8 @@
 #include "game/battle/Explosion.h"
 #include "game/battle/GameManager.h"
 #include "game/content/Build.h"
+#include "game/presentation/AutoDestroy.h"
+#include "game/presentation/PlaceOnGround.h"
 
 namespace game::content {
 
@@ -37,10 +39,13 @@ private:
     float phase_ = 0.0f;
 };
 
-// A trap dropped during the battle lies down on the path in play, between the
-// spawn point and the tower, where the next enemies walk over it.
+// A trap dropped during the battle comes down on the path in play, between the
+// spawn point and the tower, where the next enemies walk over it; it sinks from
+// a little above the path until it rests on the ground (PlaceOnGround).
 class DroppedTrap final : public eng::Behaviour {
 public:
+    static constexpr float kDropHeight = 1.2f;  // units above the path
+
     void Awake() override {
         auto* gm = GameManager::Instance.get();
         if (!gm) return;
@@ -48,7 +53,7 @@ public:
         const auto& to = gm->EnemyTargetTrans[gm->CurrentSP];
         if (!from || !to) return;
         glm::vec3 p = glm::mix(from->position(), to->position(), 0.6f);
-        p.y = 0.0f;
+        p.y = kDropHeight;
         transform().setPosition(p);
         transform().setEulerAngles(from->eulerAngles());
     }
@@ -134,14 +139,24 @@ void buildBlood(eng::GameObject& root) {
     s.shape = eng::ParticleShape::Cone;
     s.shapeAngle = 30.0f;
     particles(root, s);
-    eng::Destroy(root, 1.5f);
+    root.addComponent<AutoDestroy>().DTime = 1.5f;
+}
+
+void buildWaterSplash(eng::GameObject& root) {
+    auto s = burst(36, rgb(0xe8f6ff), rgb(0x7cc4ea), 4.0f, 0.35f, 0.9f);
+    s.gravityModifier = 0.9f;
+    s.shape = eng::ParticleShape::Cone;
+    s.shapeAngle = 25.0f;
+    eng::GameObject& spray = child(root, "spray", {}, {-90, 0, 0});
+    particles(spray, s);
+    root.addComponent<AutoDestroy>().DTime = 1.2f;
 }
 
 void buildDeathPuff(eng::GameObject& root) {
     auto s = burst(30, rgb(0xd9d4e6), rgb(0x8f88a3), 1.5f, 0.8f, 1.0f);
     s.gravityModifier = -0.2f;
     particles(root, s);
-    eng::Destroy(root, 1.5f);
+    root.addComponent<AutoDestroy>().DTime = 1.5f;
 }
 
 void buildBomberRemains(eng::GameObject& root) {
@@ -195,10 +210,11 @@ void buildDroppedTrap(eng::GameObject& root, int kind) {
                 parts.push_back(part(cone(0.08f, 0.4f, 4), {x * 0.35f, 0.25f, z * 0.35f}, rgb(0xc7ccd2)));
         addMesh(spikes, flatShaded(*merge(parts)));
         addBox(spikes, {1.8f, 1.2f, 1.2f}, {0, 0.6f, 0}, true);
-    } else if (kind == 1) {
-        buildRockTrap(root).setActive(true);
+        spikes.addComponent<PlaceOnGround>();
     } else {
-        buildBombTrap(root).setActive(true);
+        eng::GameObject& trap = kind == 1 ? buildRockTrap(root) : buildBombTrap(root);
+        trap.addComponent<PlaceOnGround>();
+        trap.setActive(true);
     }
 }
 
@@ -273,6 +289,7 @@ void registerEffectTemplates() {
     TemplateRegistry::add({.name = std::string(fx::IceFractured), .build = buildIce});
     TemplateRegistry::add({.name = std::string(fx::Blood), .build = buildBlood});
     TemplateRegistry::add({.name = std::string(fx::DeathPuff), .build = buildDeathPuff});
+    TemplateRegistry::add({.name = std::string(fx::WaterSplash), .build = buildWaterSplash});
     TemplateRegistry::add({.name = std::string(fx::BomberRemains), .build = buildBomberRemains});
     // The bolt strikes the middle of the field, where the paths fan out.
     TemplateRegistry::add({.name = std::string(fx::LightningStrike), .position = {0, 0, 34}, .build = buildLightning});

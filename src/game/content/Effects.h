@@ -17,6 +17,7 @@ inline constexpr std::string_view LightningStrike = "Fx_LightningStrike";
 inline constexpr std::string_view TrapSpike = "Trap_Spike";  // the traps dropped from the trap bar, by trap id
 inline constexpr std::string_view TrapRock = "Trap_Rock";
 inline constexpr std::string_view TrapBomb = "Trap_Bomb";
+inline constexpr std::string_view WaterSplash = "Fx_WaterSplash";  // a body landing in the stream
 }  // namespace fx
 
 // Kill range of the blast, in world units.

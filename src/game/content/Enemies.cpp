@@ -18,6 +18,7 @@
 #include "game/content/Effects.h"
 #include "game/content/Humanoid.h"
 #include "game/content/TemplateNames.h"
+#include "game/presentation/Facing.h"
 
 namespace game::content {
 
@@ -60,11 +61,14 @@ const std::array<EnemyKind, 4>& kinds() {
     return list;
 }
 
-// A health bar over the head: a dark frame and a red fill that shrinks toward its left end.
+// A health bar over the head: a dark frame and a red fill that shrinks toward
+// its left end. It lies flat on the screen, turned as the camera is, so it reads
+// the same wherever the enemy walks; the fill sits on the side toward the camera.
 void addHealthBar(eng::GameObject& root, EnemyManager& enemy, float top) {
     eng::GameObject& bar = child(root, "HealthBar", {0, top, 0});
     addMesh(bar, eng::meshes::box({0.74f, 0.12f, 0.02f}, rgb(0x1b1b1b)));
-    eng::GameObject& fill = child(bar, "Fill", {-0.35f, 0, 0.015f});
+    bar.addComponent<CamFacing>();
+    eng::GameObject& fill = child(bar, "Fill", {-0.35f, 0, -0.015f});
     eng::GameObject& strip = child(fill, "strip", {0.35f, 0, 0});
     addMesh(strip, eng::meshes::box({0.7f, 0.08f, 0.02f}, rgb(0xe03a2f)));
     bar.setActive(false);

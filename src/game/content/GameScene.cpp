@@ -33,6 +33,10 @@
 #include "game/content/StartScenes.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
+#include "game/presentation/FollowArrow.h"
+#include "game/presentation/KillCamera.h"
+#include "game/presentation/PSAnim.h"
+#include "game/presentation/Water.h"
 
 namespace game::content {
 
@@ -57,6 +61,11 @@ constexpr float kGateDistance = kWallRadius;
 constexpr float kSpawnDistance = kGateDistance + 34.0f;
 constexpr float kApproachDistance = kGateDistance + 2.0f;  // inside the gate's "Tower" volume
 constexpr float kTrapSlotDistance = kGateDistance + 14.0f;
+// A stream runs across the field on an arc round the tower, between the gates
+// and the trap slots; the paths ford it.
+constexpr float kStreamRadius = kGateDistance + 8.0f;
+constexpr float kStreamWidth = 3.4f;
+constexpr float kStreamHalfArc = 80.0f;  // degrees either side of the middle path
 // Where the hero stands: the middle of the platform, where every path's line meets.
 constexpr glm::vec3 kHeroSpot{0.0f, kTowerTop, 0.0f};
 constexpr glm::vec3 kHeroFoot{kHeroSpot.x, 0.0f, kHeroSpot.z};
@@ -86,6 +95,34 @@ void buildGround(eng::Scene& scene) {
         auto& earth = addMesh(yard, faceted({part(box({3.0f, 0.02f, kGateDistance}), {}, rgb(0xa88a5c))}));
         earth.setCastShadows(false);
     }
+}
+
+// The stream: a scrolling water surface over a muddy bed. Its colliders lie
+// flush with the ground, so arrows and the prediction line meet the field as
+// before, while a body that falls on them splashes and sinks onto the bed.
+void buildStream(eng::Scene& scene) {
+    eng::GameObject& stream = scene.createObject("Stream");
+    constexpr float kStep = 5.0f;  // degrees per segment
+    const int count = static_cast<int>(2.0f * kStreamHalfArc / kStep);
+    const float len = 2.0f * kStreamRadius * std::sin(glm::radians(kStep * 0.5f)) + 0.15f;
+    std::vector<eng::MeshPart> water, banks;
+    for (int i = 0; i < count; ++i) {
+        const float yaw = -kStreamHalfArc + kStep * (static_cast<float>(i) + 0.5f);
+        const glm::vec3 c = kHeroFoot + glm::vec3(std::sin(glm::radians(yaw)), 0.0f, std::cos(glm::radians(yaw))) * kStreamRadius;
+        water.push_back(part(box({len, 0.03f, kStreamWidth}), c + glm::vec3(0, 0.03f, 0), rgb(0x3b83b5), {0, yaw, 0}));
+        banks.push_back(part(box({len, 0.02f, kStreamWidth + 1.2f}), c + glm::vec3(0, 0.012f, 0), rgb(0x6b5a3c),
+                             {0, yaw, 0}));
+        eng::GameObject& segment = child(stream, "Water" + std::to_string(i), c, {0, yaw, 0});
+        addBox(segment, {len, 0.2f, kStreamWidth}, {0, -0.1f, 0});
+        segment.addComponent<WaterSplash>().splashEffect = std::string(fx::WaterSplash);
+    }
+    eng::GameObject& surface = child(stream, "Surface");
+    auto& mesh = addMesh(surface, flatShaded(*merge(water)));
+    mesh.setCastShadows(false);
+    mesh.material().setPattern(eng::SurfacePattern::Water);
+    surface.addComponent<WaterEffect>().water = &mesh;
+    eng::GameObject& bed = child(stream, "Banks");
+    addMesh(bed, flatShaded(*merge(banks))).setCastShadows(false);
 }
 
 // The wall: stone segments along an arc round the tower, broken by a gate on
@@ -313,6 +350,7 @@ void buildScenery(eng::Scene& scene) {
     const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     const auto clear = [](const glm::vec3& p) {
         if (glm::length(p - kHeroFoot) < kWallRadius + 3.0f) return false;
+        if (std::abs(glm::length(p - kHeroFoot) - kStreamRadius) < kStreamWidth) return false;
         for (int i = 0; i < 3; ++i) {
             const glm::vec3 d = pathDir(i);
             const float t = glm::dot(p - kHeroFoot, d);
@@ -428,6 +466,31 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
     buildBattleScreens(canvasGo, ui, gm);
 }
 
+// Coins that appear before the camera and fly into the coin counter when the
+// results pay the purse.
+void buildCoinFly(eng::GameObject& camera, GameUI& ui) {
+    eng::GameObject& coins = child(camera, "CoinFly", {0, -0.4f, 3.0f});
+    const eng::ParticleSettings s{
+        .emissionRate = 0.0f,  // the results emit them
+        .maxParticles = 64,
+        .startLifetime = {1.3f, 1.5f},
+        .startSpeed = {0.0f, 0.0f},  // spread over the sphere, still until they fly
+        .startSize = {0.12f, 0.16f},
+        .startColorA = rgb(0xffe45c),
+        .startColorB = rgb(0xffc21a),
+        .colorOverLifeEnd = {1, 1, 1, 0.6f},
+        .shape = eng::ParticleShape::Sphere,
+        .shapeRadius = 0.6f,
+        .space = eng::SimulationSpace::World,
+    };
+    coins.addComponent<eng::ParticleSystem>(s);
+    auto& fly = coins.addComponent<PSAnim>();
+    fly.speed = 3.5f;
+    if (ui.tCoins) fly.target = ui.tCoins->gameObject().getComponent<eng::ui::RectTransform>();
+    coins.setActive(false);
+    ui.CoinFly = &coins;
+}
+
 void buildGameScene(eng::Scene& scene) {
     eng::GameObject& sun = scene.createObject("Directional Light");
     // Low and from behind the tower's right shoulder: the enemies coming in are lit
@@ -439,6 +502,14 @@ void buildGameScene(eng::Scene& scene) {
     auto& camera = cam.addComponent<eng::Camera>();
     camera.setMain(true);
     camera.setFieldOfView(46);
+    // The kill camera: behind the last arrow, a little above it.
+    auto& trail = cam.addComponent<FollowArrow>();
+    trail.distance = 3.0f;
+    trail.height = 0.8f;
+    trail.heightDamping = 3.0f;
+    trail.rotationDamping = 4.0f;
+    trail.setEnabled(false);
+    cam.addComponent<KillCamera>().follow = &trail;
 
     // The director comes first, so that everything else finds it when it starts.
     eng::GameObject& directorGo = scene.createObject("GameManager");
@@ -449,12 +520,14 @@ void buildGameScene(eng::Scene& scene) {
     gm.Traps = {std::string(fx::TrapSpike), std::string(fx::TrapRock), std::string(fx::TrapBomb)};
     gm.Levels = Design::get().levels;
     gm.Bows = Design::get().bows;
-    gm.IsCanShoot = true;
+    // Shut while traps are laid: the screens open it when the battle starts.
+    gm.IsCanShoot = false;
 
     eng::GameObject& uiGo = scene.createObject("GameUI");
     auto& ui = uiGo.addComponent<GameUI>();
 
     buildGround(scene);
+    buildStream(scene);
     buildWall(scene);
     buildTower(scene, gm);
     buildPaths(scene, gm);
@@ -472,6 +545,7 @@ void buildGameScene(eng::Scene& scene) {
     buildScenery(scene);
     buildCamps(scene);
     buildUi(scene, ui, gm);
+    buildCoinFly(cam, ui);
     // A battle may be the run's first scene (--scene Game): it tells of failed saves too.
     ensureSaveNotice(scene);
 }

@@ -1,8 +1,8 @@
 #include "game/design/Design.h"
 
-#include <cstdlib>
 #include <optional>
 
+#include "engine/core/AssetFolder.h"
 #include "engine/core/Log.h"
 
 namespace game {
@@ -15,8 +15,7 @@ std::optional<DesignData>& published() {
 }  // namespace
 
 std::filesystem::path Design::defaultDir() {
-    const char* dir = std::getenv("BOWHOLD_ASSET_DIR");
-    return std::filesystem::path(dir && *dir ? dir : BOWHOLD_ASSET_DIR) / "design";
+    return eng::assetFolder() / "design";
 }
 
 bool Design::load(const std::filesystem::path& dir, std::string* error) {

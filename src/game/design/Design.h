@@ -15,8 +15,8 @@ namespace game {
 
 class Design {
 public:
-    // The design directory of this build: $BOWHOLD_ASSET_DIR/design when that
-    // environment variable is set and not empty, else the build's asset directory.
+    // The design directory: design/ in the asset folder (eng::assetFolder(),
+    // which $BOWHOLD_ASSET_DIR overrides).
     [[nodiscard]] static std::filesystem::path defaultDir();
 
     // Reads and checks every design file in `dir` (the templates they name must be

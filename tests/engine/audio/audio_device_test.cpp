@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/openal/OpenAlOutput.h"
 #include "support/AudioTestKit.h"
 
 using namespace eng;
@@ -81,7 +82,7 @@ TEST(AudioLoopback, VoicesEndOrLoopAndStaleIdsAreIgnored) {
     EXPECT_FALSE(next == once);
 
     // Ids die with their device.
-    AudioDevice::open({.mode = AudioMode::Loopback});
+    openAudioDevice({.mode = AudioMode::Loopback});
     VoiceId fresh = AudioDevice::get().play(clip, {});
     EXPECT_FALSE(AudioDevice::get().isAlive(looped));
     EXPECT_TRUE(AudioDevice::get().isAlive(fresh));
@@ -104,13 +105,13 @@ TEST(AudioLoopback, PitchPlaysFasterAndSeekMoves) {
 TEST(AudioLoopback, RefusesWhatItCannotPlay) {
     LoopbackDevice device;
     EXPECT_FALSE(device->play(nullptr, {}));
-    AudioDevice::open({.mode = AudioMode::Loopback, .maxVoices = 2});
+    openAudioDevice({.mode = AudioMode::Loopback, .maxVoices = 2});
     auto clip = sineClip(1.0);
     EXPECT_TRUE(AudioDevice::get().play(clip, {}));
     EXPECT_TRUE(AudioDevice::get().play(clip, {}));
     EXPECT_FALSE(AudioDevice::get().play(clip, {})) << "a play beyond the voice limit must be dropped";
     // Nonsense parameters are made safe rather than handed to OpenAL.
-    AudioDevice::open({.mode = AudioMode::Loopback});
+    openAudioDevice({.mode = AudioMode::Loopback});
     VoiceId v = AudioDevice::get().play(clip, {.gain = NAN, .pitch = -3.0f, .loop = true}, 99.0f);
     ASSERT_TRUE(AudioDevice::get().isPlaying(v));
     EXPECT_NEAR(AudioDevice::get().position(v), 1.0f, 0.001f) << "an offset past the end starts at the end";
@@ -122,7 +123,7 @@ TEST(AudioLoopback, RefusesWhatItCannotPlay) {
 }
 
 TEST(AudioHeadless, KeepsTimeByTheClock) {
-    AudioDevice& device = AudioDevice::open({.mode = AudioMode::Headless});
+    AudioDevice& device = openAudioDevice({.mode = AudioMode::Headless});
     ASSERT_EQ(device.mode(), AudioMode::Headless);
     auto clip = sineClip(1.0);
     VoiceId slow = device.play(clip, {.pitch = 0.5f});

@@ -25,6 +25,21 @@ TEST(Refs, AReusedSlotDoesNotReviveAnOldRef) {
     EXPECT_FALSE(Ref<GameObject>{}) << "a default ref is empty";
 }
 
+TEST(RefsDeathTest, DereferencingAnEmptyRefStopsWithAMessage) {
+#ifndef BOWHOLD_CHECKS
+    GTEST_SKIP() << "contract checks are off in this build";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine engine;
+    auto& doomed = engine.scene().createObject("doomed");
+    Ref<GameObject> stale(doomed);
+    Destroy(doomed);
+    engine.runFrames(1);
+    const Ref<GameObject> never;
+    EXPECT_DEATH((void)stale->name(), "operator-> on an empty reference");
+    EXPECT_DEATH((void)(*never).name(), "operator\\* on an empty reference");
+}
+
 TEST(RandomNumbers, RangesAndReplay) {
     Random::seed(42);
     std::vector<int> first;

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "engine/input/Input.h"
-#include "engine/input/SdlInput.h"
+#include "engine/input/sdl/SdlInput.h"
 
 using namespace eng;
 using Type = PointerEvent::Type;

@@ -68,16 +68,16 @@ TEST_F(RenderFixture, CameraProjectsAndCastsRaysConsistently) {
 }
 
 TEST_F(RenderFixture, MainCameraIsTheFirstVisibleMainOne) {
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main(scene), nullptr);
     auto& side = scene.createObject("Side").addComponent<Camera>();
-    EXPECT_EQ(Camera::main(), nullptr);  // not flagged main
+    EXPECT_EQ(Camera::main(scene), nullptr);  // not flagged main
     Camera& a = camera({0, 0, 0}, {0, 0, 1});
     auto& tagged = scene.createObject("Tagged");
     tagged.setTag(Camera::kMainTag);
     Camera& b = tagged.addComponent<Camera>();
-    EXPECT_EQ(Camera::main(), &a);
+    EXPECT_EQ(Camera::main(scene), &a);
     a.gameObject().setActive(false);
-    EXPECT_EQ(Camera::main(), &b);
+    EXPECT_EQ(Camera::main(scene), &b);
     (void)side;
 }
 

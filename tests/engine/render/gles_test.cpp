@@ -2,6 +2,7 @@
 // pixels show. Skipped where no GLES 3 context can be had.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -16,9 +17,9 @@
 #include "engine/runtime/Offscreen.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
-#include "engine/render/RendererSelect.h"
+#include "engine/runtime/RendererSelect.h"
 #include "engine/render/gles3/GlesRenderer.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/sdl/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -312,4 +313,34 @@ TEST(ScreenshotCommand, WritesThePngOfTheNamedSceneOrFails) {
     EXPECT_EQ(testsupport::runBowhold("screenshot --scene NoSuchScene --out '" + missing + "'").exitCode, 2) << "a scene this build lacks is a usage error";
     EXPECT_FALSE(std::filesystem::exists(missing));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(GlesRender, AWaterSurfaceShowsRipplesThatItsTextureOffsetMoves) {
+    Camera& cam = camera({0, 6, -6}, {0, 0, 0});
+    light({50, -30, 0}, false);
+    const glm::vec4 blue{0.23f, 0.51f, 0.71f, 1.0f};
+    box({-2.2f, 0, 0}, Material(blue), {4, 0.1f, 4});
+    auto& water = box({2.2f, 0, 0}, Material(blue), {4, 0.1f, 4});
+    water.material().setPattern(SurfacePattern::Water);
+    // Distinct colours over a patch of each surface.
+    const auto shades = [&](const Image& img, const glm::vec3& centre) {
+        const glm::ivec2 c = onScreen(cam, centre);
+        std::vector<std::uint32_t> seen;
+        for (int y = c.y - 20; y <= c.y + 20; y += 2)
+            for (int x = c.x - 20; x <= c.x + 20; x += 2) {
+                const glm::u8vec4 p = img.pixel(x, y);
+                const std::uint32_t v = (p.x << 16) | (p.y << 8) | p.z;
+                if (std::find(seen.begin(), seen.end(), v) == seen.end()) seen.push_back(v);
+            }
+        return seen.size();
+    };
+    const Image before = draw();
+    EXPECT_LE(shades(before, {-2.2f, 0.05f, 0}), 3u) << "a plain flat surface is one shade";
+    EXPECT_GE(shades(before, {2.2f, 0.05f, 0}), 8u) << "the water shows ripples";
+    water.material().setMainTextureOffset({0.25f, 0.1f});
+    const Image after = draw();
+    const glm::ivec2 at = onScreen(cam, {2.2f, 0.05f, 0});
+    int changed = 0;
+    for (int x = at.x - 20; x <= at.x + 20; ++x) changed += before.pixel(x, at.y) != after.pixel(x, at.y);
+    EXPECT_GT(changed, 10) << "the offset moves the pattern";
 }

@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "game/screens/ScreensFixture.h"
+#include "game/battle/ScreensFixture.h"
 #include "game/profile/SaveNotice.h"
 #include "support/FaultyVfs.h"
 #include "support/TempStore.h"

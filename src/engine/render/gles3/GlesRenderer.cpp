@@ -17,7 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -33,7 +33,8 @@ namespace {
 
 // --- Shaders -----------------------------------------------------------------
 
-// Mesh vertices at 0..2; per-instance model matrix, normal matrix, tint and emissive at 3..11.
+// Mesh vertices at 0..2; per-instance model matrix, normal matrix, tint, emissive
+// and surface (pattern, texture offset) at 3..12.
 constexpr const char* kInstanceInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -47,6 +48,7 @@ layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
 layout(location = 10) in vec4 aTint;
 layout(location = 11) in vec3 aEmissive;
+layout(location = 12) in vec4 aSurface;
 )";
 
 constexpr const char* kLitVertex = R"(
@@ -58,12 +60,14 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmissive;
 out vec4 vShadow;
+flat out vec4 vSurface;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vWorld = world.xyz;
     vColor = aColor * aTint;
     vEmissive = aEmissive;
+    vSurface = aSurface;
     // Looking up the shadow a little off the surface keeps lit faces free of acne.
     vShadow = uLightViewProj * vec4(world.xyz + vNormal * uNormalBias, 1.0);
     gl_Position = uViewProj * world;
@@ -78,6 +82,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmissive;
 in vec4 vShadow;
+flat in vec4 vSurface;      // pattern (0 none, 1 water), texture offset
 uniform vec3 uLightDir;     // the direction the light travels
 uniform vec3 uLightColor;   // colour x intensity
 uniform vec3 uAmbient;
@@ -97,6 +102,15 @@ float shadowAt(vec4 coord) {
     return texture(uShadowMap, p);
 }
 
+// Ripples for a water surface: crossing waves over the world's ground plane,
+// moved by the material's texture offset (one offset unit is one wave tile).
+vec3 water(vec3 base) {
+    vec2 uv = vWorld.xz * 0.35 + vSurface.yz * 6.2831853;
+    float w = sin(uv.x * 1.7 + uv.y * 0.6) + sin(uv.y * 2.3 - uv.x * 0.8) * 0.7 + sin((uv.x + uv.y) * 3.1) * 0.3;
+    float crest = smoothstep(1.1, 1.9, w);
+    return base * (0.9 + 0.08 * w) + vec3(0.55, 0.7, 0.8) * crest * 0.45;
+}
+
 void main() {
     vec3 n = normalize(vNormal);
     float ndl = max(dot(n, -uLightDir), 0.0);
@@ -104,7 +118,8 @@ void main() {
     if (uShadowOn > 0.5 && ndl > 0.0) lit = mix(1.0, shadowAt(vShadow), uShadowStrength);
     // Sky above, ground below: faces turned down get a little less ambient light.
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    vec3 color = vColor.rgb * (ambient + uLightColor * (ndl * lit)) + vEmissive;
+    vec3 albedo = vSurface.x > 0.5 ? water(vColor.rgb) : vColor.rgb;
+    vec3 color = albedo * (ambient + uLightColor * (ndl * lit)) + vEmissive;
     float fog = uFog.w * clamp((distance(vWorld, uCameraPos) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
     fragColor = vec4(mix(color, uFog.rgb, fog), vColor.a);
 }
@@ -311,8 +326,9 @@ struct InstanceData {
     glm::vec3 normal[3];
     glm::vec4 tint;
     glm::vec3 emissive;
+    glm::vec4 surface;  // pattern, texture offset, unused
 };
-static_assert(sizeof(InstanceData) == 32 * sizeof(float));
+static_assert(sizeof(InstanceData) == 36 * sizeof(float));
 
 struct FxVertex {
     glm::vec3 position;
@@ -350,6 +366,8 @@ InstanceData instanceOf(const DrawItem& item) {
     for (int i = 0; i < 3; ++i) d.normal[i] = n[i];
     d.tint = item.material->color();
     d.emissive = item.material->emissive();
+    const glm::vec2 offset = item.material->mainTextureOffset();
+    d.surface = {static_cast<float>(item.material->pattern()), offset.x, offset.y, 0.0f};
     return d;
 }
 
@@ -512,7 +530,7 @@ GlesRenderer::Impl::GpuMesh* GlesRenderer::Impl::upload(const MeshPtr& mesh) {
                  mesh->indices().data(), GL_STATIC_DRAW);
     // The per-instance attributes read from the shared instance buffer; their
     // offsets are set per batch (bindInstances).
-    for (GLuint a = 3; a <= 11; ++a) {
+    for (GLuint a = 3; a <= 12; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -544,6 +562,7 @@ void GlesRenderer::Impl::bindInstances(std::size_t firstInstance) {
         glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, normal) + i * sizeof(glm::vec3)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, tint)));
     glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, emissive)));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, surface)));
 }
 
 void GlesRenderer::Impl::drawBatches(const std::vector<Batch>& batches) {
