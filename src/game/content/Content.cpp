@@ -10,8 +10,7 @@
 
 namespace game {
 void registerContent() {
-    // The sounds are made now, at start-up, rather than at the first play.
-    (void)soundClips();
+    (void)soundClips();  // deferred: made when first played, or by the window before its first frame
     registerStartScenes();
     content::registerEffectTemplates();
     content::registerArrowTemplates();
