@@ -8,7 +8,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "game/content/Placeholders.h"
+#include "engine/core/ObjectTemplate.h"
+#include "game/content/TemplateNames.h"
 #include "game/design/DesignLoader.h"
 
 namespace {
@@ -25,7 +26,11 @@ const fs::path& workDir() {
         fs::create_directories(d);
         for (const char* name : kFiles)
             fs::copy_file(fs::path(BOWHOLD_DESIGN_DIR) / name, d / name, fs::copy_options::overwrite_existing);
-        game::registerPlaceholderTemplates();
+        // The names the records use, with their kinds; what they build is not looked at here.
+        for (std::string_view name : game::templates::kEnemies)
+            eng::TemplateRegistry::add({.name = std::string(name), .build = {}, .kind = game::kEnemyTemplateKind});
+        for (std::string_view name : game::templates::kArrows)
+            eng::TemplateRegistry::add({.name = std::string(name), .build = {}, .kind = game::kArrowTemplateKind});
         return d;
     }();
     return dir;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/content/Placeholders.h"
+#include "game/content/Content.h"
 #include "game/design/Design.h"
 #include "game/design/DesignLoader.h"
 #include "support/RunBinary.h"
@@ -14,7 +14,7 @@
 namespace {
 
 int shippedDays() {
-    game::registerPlaceholderTemplates();
+    game::registerContent();
     const game::DesignLoadResult design = game::loadDesign(game::Design::defaultDir());
     return design.ok() ? static_cast<int>(design.data.levels.size()) : 1;
 }

@@ -3,8 +3,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/battle/BattleProfile.h"
 #include "game/battle/GameUI.h"
-#include "game/battle/Widgets.h"
 #include "game/store/ArrowCapacity.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 

@@ -4,7 +4,6 @@
 #include "game/content/Effects.h"
 #include "game/content/Enemies.h"
 #include "game/content/GameScene.h"
-#include "game/content/Placeholders.h"
 #include "game/content/SoundClips.h"
 #include "game/content/StartScenes.h"
 
@@ -16,7 +15,5 @@ void registerContent() {
     content::registerArrowTemplates();
     content::registerEnemyTemplates();
     content::registerGameScene();
-    // Last: stands in only for the templates that nothing above has built.
-    registerPlaceholderTemplates();
 }
 }  // namespace game
