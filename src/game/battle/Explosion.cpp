@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/battle/EnemyManager.h"
+#include "game/battle/HitFeedback.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void Explosion::explode() {
                 inRange.emplace_back(enemy);
     for (auto& enemy : inRange)
         if (enemy) enemy->die(false, false);
+    if (auto* feedback = HitFeedback::Instance.get()) feedback->shake(1.6f, 0.35f);
     StartSequence(removeCollider());
 }
 

@@ -11,6 +11,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/BuildSettings.h"
 #include "game/battle/ArrowGame.h"
+#include "game/battle/HitFeedback.h"
 #include "game/battle/RefillArrowInGame.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/TrapGameStore.h"
@@ -86,11 +87,16 @@ void GameUI::SetEnemyText(int TotalEnemy, bool Iskill, int points) {
     ++Mdata.KillEnemies;
     EarnCoins += kCoinsPerKill;
     EarnedXPPoints += points;
+    if (auto* feedback = HitFeedback::Instance.get()) feedback->killed(kCoinsPerKill);
 }
 
 void GameUI::HitTower(float HitValue) {
     if (!IsGamePlaying || !TowerHealth) return;
     TowerHealth->setFillAmount(TowerHealth->fillAmount() - HitValue);
+    if (auto* feedback = HitFeedback::Instance.get()) {
+        feedback->towerHealth(*TowerHealth, TowerHealth->fillAmount());
+        feedback->shake(0.8f, 0.25f);
+    }
     if (TowerHealth->fillAmount() <= 0.0f && director()) director()->GameComplete(false);
 }
 
