@@ -49,13 +49,14 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene");
     cli.add_flag("--headless", o.headless,
                  "Run without a window: with --script, run it; alone, print the saved profile");
+    cli.add_flag("--no-kill-cam{false}", o.killCam, "Window play: no slow-motion camera on the last kill of a day");
     cli.add_option("--script", o.scriptFile, "Run a script of input and checks against the real scenes")
         ->check(CLI::ExistingFile);
 
     auto* autoplay = cli.add_subcommand("autoplay", "A bot plays one day level through the real input");
     autoplay->add_option("--level", o.level, "Day level, from 0")->check(CLI::NonNegativeNumber);
     autoplay->add_flag("--json", o.json, "Print one JSON object on one line");
-    autoplay->add_option("--screenshots", o.screenshotsDir, "Save a few frames of the battle into this folder");
+    autoplay->add_option("--screenshots", o.screenshotsDir, "Save a picture every 5 s of game time, and the last frame, into this folder");
 
     auto* profile = cli.add_subcommand("profile", "Show or erase the saved profile");
     profile->require_subcommand(1, 1);

@@ -20,6 +20,7 @@ struct Options {
     std::string logLevel = "info";
     std::string scene;             // start scene instead of the start-up scene
     bool headless = false;
+    bool killCam = true;           // window play: the slow-motion camera on the last kill
     // Command arguments.
     std::string scriptFile;
     int level = 0;

@@ -13,6 +13,7 @@
 #include "engine/platform/sdl/Window.h"
 #include "engine/runtime/RendererSelect.h"
 #include "game/content/StartScenes.h"
+#include "game/presentation/KillCamera.h"
 
 namespace app {
 
@@ -23,6 +24,7 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
     if (auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir)))
         (void)eng::PreferenceStore::setCurrent(std::move(store));
     eng::openAudioDevice({.mode = eng::AudioMode::Output});
+    game::KillCamera::Enabled = o.killCam;
     int code = 0;
     {
         eng::Engine engine({.seed = o.seed});

@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/runtime/Offscreen.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/TestScenes.h"
@@ -75,6 +76,9 @@ std::string sceneList() {
 int runScript(const app::Options& o) {
     eng::Screen::width = o.width;
     eng::Screen::height = o.height;
+    // Opened at the script's first `screenshot`: a script without pictures needs
+    // no GL context. Declared before the engine, so the scene goes while it lives.
+    std::unique_ptr<eng::OffscreenView> view;
     eng::Engine engine({.seed = o.seed});
     if (eng::SceneManager::sceneNames().empty()) {
         std::cerr << "bowhold: this build registers no scenes yet, so there is nothing to run a script against\n";
@@ -92,6 +96,13 @@ int runScript(const app::Options& o) {
     (void)eng::SceneManager::loadNow(start);
     eng::ScriptConfig config;
     config.frameSeconds = o.fixedDt;
+    config.hooks.screenshot = [&](const std::string& file) -> std::string {
+        if (!view) view = eng::OffscreenView::open({o.width, o.height});
+        if (!view) return "no GLES 3 context could be opened for the picture (see the log)";
+        view->render(engine.scene());
+        if (!eng::savePng(view->readPixels(), file)) return "cannot write " + file;
+        return {};
+    };
     config.hooks.profile = [&o](std::ostream& out) {
         return game::runProfileShow(o.dataDir, out, std::cerr) == 0 ? std::string()
                                                                     : std::string("the profile store cannot be opened");

@@ -1,7 +1,11 @@
 // `bowhold autoplay`: the bot plays a day level through the real input, end to end.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iomanip>
+#include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +84,32 @@ TEST(AutoplayCommand, ScreenshotsArePicturesOfTheSameBattle) {
     for (const auto& entry : std::filesystem::directory_iterator(shots.path()))
         if (entry.path().extension() == ".png" && entry.file_size() > 0) ++pngs;
     EXPECT_GE(pngs, 2);
+}
+
+// A battle of over a minute: a picture every 5 s of it, however many that
+// makes, and the last frame (the results) always.
+TEST(AutoplayCommand, ScreenshotsCoverTheWholeBattleAndItsLastFrame) {
+    testsupport::TempDir data, shots;
+    const auto r = testsupport::runBowhold("autoplay --level 9 --seed 1 --json --fixed-dt 0.05 --size 320x180 --data-dir '" +
+                                           data.path().string() + "' --screenshots '" + shots.path().string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    const std::int64_t frames = j["frames"];
+    constexpr std::int64_t kEvery = 100;  // 5 s at 0.05 s a frame
+    ASSERT_GT(frames, 13 * kEvery) << "the battle is long enough to need more than a dozen pictures";
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(shots.path()))
+        if (entry.path().extension() == ".png" && entry.file_size() > 0) names.insert(entry.path().filename().string());
+    const auto name = [](std::int64_t frame) {
+        std::ostringstream n;
+        n << "autoplay-" << std::setw(6) << std::setfill('0') << frame << ".png";
+        return n.str();
+    };
+    std::set<std::string> expected;
+    for (std::int64_t f = kEvery; f <= frames; f += kEvery) expected.insert(name(f));
+    expected.insert(name(frames));
+    EXPECT_EQ(names, expected);
 }
 
 TEST(AutoplayCommand, AnotherSeedPlaysAnotherBattle) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -27,4 +28,25 @@ TEST(ScriptCommand, SaysWhatIsMissingInsteadOfPretendingToRun) {
         EXPECT_EQ(r.exitCode, 0) << err;
     std::remove(script.c_str());
     std::remove(errFile.c_str());
+}
+
+// The shipped binary takes a script's pictures with the offscreen renderer.
+TEST(ScriptCommand, AScreenshotWritesThePictureOfTheRunningScene) {
+    const std::string base = ::testing::TempDir() + "bowhold_script_screenshot";
+    const std::string script = base + ".txt", picture = base + ".png", errFile = base + ".err";
+    std::remove(picture.c_str());
+    std::ofstream(script) << "frames 10\nscreenshot \"" << picture << "\"\n";
+    const std::string data = base + "_data";
+    std::filesystem::create_directories(data);
+    const auto r = runBowhold("--headless --scene Game --size 320x180 --data-dir '" + data + "' --script '" + script + "'",
+                              errFile);
+    std::ifstream errIn(errFile);
+    const std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(r.exitCode, 0) << err;
+    std::ifstream png(picture, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, sizeof signature);
+    EXPECT_TRUE(png.good() && std::string(signature + 1, 3) == "PNG") << "no PNG written; " << err;
+    for (const std::string& f : {script, picture, errFile}) std::remove(f.c_str());
+    std::filesystem::remove_all(data);
 }

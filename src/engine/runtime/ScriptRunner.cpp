@@ -11,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -114,6 +115,37 @@ const GameObject* hiddenBy(const GameObject& go) {
     for (const Transform* t = &go.transform(); t; t = t->parent())
         if (!t->gameObject().activeSelf()) return &t->gameObject();
     return nullptr;
+}
+
+bool inSubtree(const GameObject& root, const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (t == &root.transform()) return true;
+    return false;
+}
+
+// Why a player's finger at the centre of `go` would not reach it, or "" when it
+// would: the centre lies off the screen, the object is hidden, or the front-most
+// element there is neither the object, nor inside it, nor one it lies inside.
+std::string untappable(const Scene& scene, const GameObject& go) {
+    const glm::vec2 at = ui::placementOf(go).screenCenter();
+    const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+    if (!(at.x >= 0.0f && at.y >= 0.0f && at.x < w && at.y < h)) {
+        std::ostringstream m;
+        m << "has its centre at (" << at.x << ", " << h - at.y << "), off the " << Screen::width << "x"
+          << Screen::height << " screen";
+        return m.str();
+    }
+    if (!go.activeInHierarchy()) {
+        const GameObject* by = hiddenBy(go);
+        return by && by != &go ? "is hidden by its ancestor '" + by->name() + "'" : std::string("is hidden");
+    }
+    const auto* events = scene.findSystem<ui::EventSystem>();
+    if (!events) return {};
+    const auto hits = events->raycastAll(at);
+    if (hits.empty()) return "has nothing at its centre that takes a tap";
+    const GameObject& front = *hits.front();
+    if (inSubtree(go, front) || inSubtree(front, go)) return {};
+    return "is covered at its centre by '" + front.name() + "'";
 }
 
 const ui::Text* textOf(const GameObject& go) {
@@ -275,6 +307,10 @@ bool ScriptRunner::execute(const Command& c, std::string_view source) {
             if (!go) return false;
             if (!go->getComponentInParent<ui::Canvas>())
                 return fail("'" + c.words[0] + "' is not on a canvas, so it has no place on screen to tap");
+            // A tap that no player could make fails the step, so a script never
+            // passes along a path the game does not offer.
+            if (const std::string why = untappable(engine_.scene(), *go); !why.empty())
+                return fail("'" + c.words[0] + "' " + why + ", so no player can tap it");
             // Through the real input: whatever is in front of the centre gets the tap.
             const glm::vec2 at = ui::placementOf(*go).screenCenter();
             pointer(PointerEvent::Type::Down, at);

@@ -7,7 +7,9 @@
 //
 //   wait S                      run frames for S seconds (frame time, not game time)
 //   frames N                    run N frames
-//   tap PATH                    press and release at the centre of a UI object
+//   tap PATH                    press and release at the centre of a UI object; fails
+//                               when no player could: the centre off the screen, the
+//                               object hidden, or something else in front of it there
 //   press X Y | move X Y | release X Y
 //   drag X1 Y1 X2 Y2 S          press, move over S seconds, release
 //   screenshot FILE
@@ -20,8 +22,7 @@
 // Coordinates are screen pixels with the origin at the top-left (as a person
 // reads a screenshot); the runner turns them into the input's bottom-left pixels.
 // Pointer commands act as one finger through the real Input, and each runs one
-// frame, so the event system and the game see them as a player's touches: a tap
-// on a hidden or covered button reaches whatever is in front of it.
+// frame, so the event system and the game see them as a player's touches.
 //
 // The whole script is checked before anything runs; every error names the
 // source and the line ("menu.txt:7: ...").

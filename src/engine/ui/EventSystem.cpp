@@ -83,6 +83,11 @@ bool EventSystem::isPointerOverUi(int fingerId) const {
     return false;
 }
 
+bool EventSystem::pressBeganOverUi(int pointerId) const {
+    const auto it = pressedOverUi_.find(pointerId);
+    return it != pressedOverUi_.end() && it->second;
+}
+
 GameObject* EventSystem::widgetAt(glm::vec2 screenPoint) const {
     const auto hits = raycastAll(screenPoint);
     return hits.empty() ? nullptr : widgetOf(*hits.front());
@@ -93,7 +98,9 @@ void EventSystem::press(int pointerId, glm::vec2 at) {
     // A pointer pressed again without a release in between (a lost event) lets go of the old widget.
     if (GameObject* old = p.widget.get())
         if (auto* b = old->getComponent<Button>()) b->setPressed(false);
-    p.widget = widgetAt(at);
+    const auto hits = raycastAll(at);
+    pressedOverUi_[pointerId] = !hits.empty();
+    p.widget = hits.empty() ? nullptr : widgetOf(*hits.front());
     GameObject* w = p.widget.get();
     if (!w) return;
     if (auto* b = w->getComponent<Button>(); b && b->interactable()) b->setPressed(true);

@@ -51,9 +51,17 @@ public:
     // The pointer of `fingerId` (Input::kMouse for the mouse) is over some UI element;
     // false for a finger that is not down.
     [[nodiscard]] bool isPointerOverUi(int fingerId) const;
+    // The last press of `pointerId` (Input::kMouse or a finger id) went down over
+    // some UI element. Answered from the frame of that press until the next one,
+    // so game code that reads it after this frame's clicks (which may have closed
+    // the panel under the pointer) still sees the press as the UI's.
+    [[nodiscard]] bool pressBeganOverUi(int pointerId) const;
 
     void inputUpdate() override;
-    void onSceneCleared() override { pointers_.clear(); }
+    void onSceneCleared() override {
+        pointers_.clear();
+        pressedOverUi_.clear();
+    }
 
 private:
     // What one pointer pressed.
@@ -68,6 +76,7 @@ private:
 
     Scene& scene_;
     std::unordered_map<int, Press> pointers_;
+    std::unordered_map<int, bool> pressedOverUi_;  // by pointer, its last press
 };
 
 }  // namespace eng::ui

@@ -391,9 +391,8 @@ void AutoplayBot::LateUpdate() {
 
 namespace {
 
-// A picture every 5 s of game time, and one at the end, at most a dozen.
-constexpr std::int64_t kScreenshotEvery = 300;
-constexpr int kMaxScreenshots = 12;
+// Seconds of game time between two pictures; the last frame is always pictured too.
+constexpr double kScreenshotSeconds = 5.0;
 
 std::string outcomeOf(eng::Scene& scene) {
     const auto shown = [&](const char* path) {
@@ -429,13 +428,15 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
         view = eng::OffscreenView::open({options.width, options.height});
         if (!view) err << "bowhold autoplay: no GLES 3 context, so no screenshots\n";
     }
-    int shots = 0;
+    // Counted in frames of the summary's clock, so a picture falls every 5 s whatever --fixed-dt says.
+    const auto shotEvery = std::max<std::int64_t>(1, std::llround(kScreenshotSeconds / options.frameSeconds));
     const auto picture = [&](eng::Scene& scene, std::int64_t frame) {
-        if (!view || shots >= kMaxScreenshots) return;
+        if (!view) return;
         view->render(scene);
         std::ostringstream name;
         name << "autoplay-" << std::setw(6) << std::setfill('0') << frame << ".png";
-        if (eng::savePng(view->readPixels(), (options.screenshotsDir / name.str()).string())) ++shots;
+        const std::string file = (options.screenshotsDir / name.str()).string();
+        if (!eng::savePng(view->readPixels(), file)) err << "bowhold autoplay: cannot write " << file << "\n";
     };
 
     int result = 1;
@@ -460,13 +461,14 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             while (frames < maxFrames && afterEnd != 0) {
                 engine.frame(options.frameSeconds);
                 ++frames;
-                if (frames % kScreenshotEvery == 0) picture(scene, frames);
+                if (frames % shotEvery == 0) picture(scene, frames);
                 if (!GameManager::Instance) break;
                 if (enemies == 0) enemies = gm.totalEnemy();
                 if (afterEnd < 0 && gm.battleEnded() && resultsSaved()) afterEnd = 30;
                 if (afterEnd > 0) --afterEnd;
             }
-            picture(scene, frames);
+            // The last frame: the results as they stand at the end.
+            if (frames % shotEvery != 0) picture(scene, frames);
             const bool ended = GameManager::Instance && gm.battleEnded() && resultsSaved();
             const AutoplayStats stats = botRef ? botRef->stats() : AutoplayStats{};
             const std::string outcome = ended ? outcomeOf(scene) : "unfinished";

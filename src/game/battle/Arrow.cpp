@@ -82,15 +82,16 @@ void Arrow::removeSelf() {
     eng::Destroy(gameObject());
 }
 
-bool Arrow::ignores(eng::Collider& other) const {
-    if (!flying) return true;
+bool Arrow::stopsAt(eng::Collider& other) {
     eng::GameObject& go = other.gameObject();
-    if (go.getComponent<Arrow>() || go.getComponent<FreezeArea>()) return true;
+    if (go.getComponent<Arrow>() || go.getComponent<FreezeArea>()) return false;
     // A trigger volume is not a surface: the tower's reach, a fire or a blast
     // would otherwise hold an arrow in mid-air. The bomber's body is a trigger
     // and takes arrows.
-    return other.isTrigger() && other.transform().root().gameObject().tag() != kEnemyTag;
+    return !other.isTrigger() || other.transform().root().gameObject().tag() == kEnemyTag;
 }
+
+bool Arrow::ignores(eng::Collider& other) const { return !flying || !stopsAt(other); }
 
 void Arrow::stick(eng::Collider& other) {
     if (auto* body = rigidbodyComponent.get()) {

@@ -70,6 +70,11 @@ public:
     // `velocity` as if it were a fresh copy: arrows can be kept in a pool.
     void launch(const glm::vec3& position, const glm::vec3& velocity);
 
+    // A flying arrow sticks in `other`: every solid collider and every trigger of
+    // an enemy (the bomber's body is one), but no other arrow, no freeze area and
+    // no other trigger volume. The archer's prediction line stops by the same rule.
+    [[nodiscard]] static bool stopsAt(eng::Collider& other);
+
     // Where the arrow stuck: the struck collider's object and the sound it made
     // (pitch, volume), for the bot's statistics and the tests.
     [[nodiscard]] const std::string& struckName() const { return struckName_; }

@@ -200,6 +200,7 @@ void GameManager::EnemyDieAtTower() {
 eng::Sequence GameManager::IeMoveCam() {
     tweenCamera(CurrentSP, 1.0f);
     turnArcher();
+    bringTowerEnemiesOntoPath(1.0f);
     co_await eng::WaitSeconds{1.0f};
     EnemyCome();
 }
@@ -225,7 +226,7 @@ glm::vec3 GameManager::onPathInPlay(const glm::vec3& laidOut) const {
     return o + f * glm::dot(d, f0) + r * glm::dot(d, r0) + glm::vec3(0.0f, d.y, 0.0f);
 }
 
-void GameManager::SetEnemyTowerPos(eng::GameObject& go) {
+void GameManager::placeTowerSpots() {
     // The two spots are shared by all paths; they follow the path in play, so an
     // enemy at the tower stays on the archer's line of fire.
     if (!spotsRecorded_ && EnemyTowerPos1 && EnemyTowerPos2) {
@@ -236,9 +237,29 @@ void GameManager::SetEnemyTowerPos(eng::GameObject& go) {
         EnemyTowerPos1->setPosition(onPathInPlay(spotsOnPath0_[0]));
         EnemyTowerPos2->setPosition(onPathInPlay(spotsOnPath0_[1]));
     }
+}
+
+void GameManager::SetEnemyTowerPos(eng::GameObject& go) {
+    placeTowerSpots();
     const eng::Ref<eng::Transform>& spot = ce == 0 ? EnemyTowerPos1 : EnemyTowerPos2;
+    atTower_.push_back({&go, ce});
     ce = 1;
     if (spot) eng::Tween::move(go.transform(), spot->position(), 0.5f);
+}
+
+void GameManager::bringTowerEnemiesOntoPath(float seconds) {
+    placeTowerSpots();
+    // The archer turns to the new path: an enemy left at the old one's spot
+    // would stand off every line of fire, and the battle could never be won.
+    std::erase_if(atTower_, [](const AtTower& e) { return !e.enemy; });
+    for (const AtTower& e : atTower_) {
+        const eng::Ref<eng::Transform>& spot = e.spot == 0 ? EnemyTowerPos1 : EnemyTowerPos2;
+        if (!spot) continue;
+        eng::Transform& t = e.enemy->transform();
+        eng::Tween::move(t, spot->position(), seconds);
+        // Facing the tower as those that walk up the new path do.
+        if (SpawnPoint[CurrentSP]) eng::Tween::rotate(t, SpawnPoint[CurrentSP]->eulerAngles(), seconds);
+    }
 }
 
 void GameManager::GameComplete(bool isWin) {
@@ -252,6 +273,7 @@ void GameManager::GameComplete(bool isWin) {
     }
     ui().IsGamePlaying = false;
     IsCanShoot = false;
+    ui().CloseBattleDialogs();
     ui().StartSequence(ui().IeGameComplete(isWin));
 }
 

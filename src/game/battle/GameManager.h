@@ -5,7 +5,8 @@
 // paths, offers trap laying, then builds the level's enemy list and releases
 // the enemies one at a time: the first 2 s after play starts, each further one
 // when the one before dies or reaches the tower. After a random number of kills
-// the camera moves to the second path once, and later enemies come from there.
+// the camera moves to the second path once, and later enemies come from there;
+// the enemies already at the tower move with it, so each can still be shot.
 // The battle is won when no enemy is left and lost when GameUI reports the
 // tower fallen. Everything else reaches it through `Instance`.
 //
@@ -133,6 +134,11 @@ private:
     // path in play (same distance ahead of its approach point, same side offset).
     [[nodiscard]] glm::vec3 onPathInPlay(const glm::vec3& laidOut) const;
     [[nodiscard]] int otherPath() const { return CurrentSP == FirstSP ? SecondSP : FirstSP; }
+    // Moves the two attack spots onto the path in play.
+    void placeTowerSpots();
+    // Slides the enemies standing at the tower to their spots on the path in
+    // play, over `seconds`, when the battle has switched paths.
+    void bringTowerEnemiesOntoPath(float seconds);
 
     std::vector<std::string> LevelEnemies;
     std::string EnemyPre;
@@ -146,6 +152,11 @@ private:
     int ce = 0;
     bool spotsRecorded_ = false;
     std::array<glm::vec3, 2> spotsOnPath0_{};
+    struct AtTower {
+        eng::Ref<eng::GameObject> enemy;
+        int spot = 0;  // 0: EnemyTowerPos1, 1: EnemyTowerPos2
+    };
+    std::vector<AtTower> atTower_;  // the enemies that reached the tower, in order
     bool ended_ = false;
 };
 

@@ -28,8 +28,9 @@ namespace {
 GameManager* director() { return GameManager::Instance.get(); }
 PlayerData* profile() { return GameManager::Instance ? &GameManager::Instance->playerData : nullptr; }
 
+// Once the battle is decided the gate stays shut.
 void setCanShoot(bool open) {
-    if (GameManager* gm = director()) gm->IsCanShoot = open;
+    if (GameManager* gm = director()) gm->IsCanShoot = open && !gm->battleEnded();
 }
 
 void buttonSound() {
@@ -221,7 +222,9 @@ RefillArrowInGame* GameUI::refillDialog() const {
 
 void GameUI::OpenArrowScreen(int Id) {
     PlayerData* player = profile();
-    if (!player || Id < 0 || Id >= kArrowKindCount) return;
+    // Decided, the battle opens no dialog: one opened now would stop game time
+    // under the results and freeze their count.
+    if (!player || Id < 0 || Id >= kArrowKindCount || battleDecided()) return;
     PlayerConfig::SetPlayerData(*player);
     eng::Time::timeScale = 0.0f;
     if (RefillArrowScreen) ShowCoinsIn(RefillArrowScreen->transform());
@@ -282,6 +285,7 @@ void GameUI::ShowPopupOfBuyArrows() { eng::Time::timeScale = 0.0f; }
 // --- the weapon screen ---
 
 void GameUI::BtnWeapon() {
+    if (battleDecided()) return;
     buttonSound();
     if (PlayerData* player = profile()) PlayerConfig::SetPlayerData(*player);
     RefillArrowCoins = 0;
@@ -350,6 +354,20 @@ void GameUI::BtnCloseWeaponScreen() {
 
 // --- pause and leaving ---
 
+bool GameUI::battleDecided() const {
+    const GameManager* gm = director();
+    return gm && gm->battleEnded();
+}
+
+void GameUI::CloseBattleDialogs() {
+    setShown(RefillArrowScreen, false);
+    setShown(ArrowScreen, false);
+    setShown(PauseScreen, false);
+    if (TrapGameStore && TrapGameStore->gameObject().activeSelf()) TrapGameStore->BtnCloseStore();
+    ReturnCoins();
+    eng::Time::timeScale = 1.0f;
+}
+
 bool GameUI::HandleBack() {
     const auto shown = [](const eng::Ref<eng::GameObject>& go) { return go && go->activeInHierarchy(); };
     // Front to back, as the dialogs stack on the canvas.
@@ -386,6 +404,7 @@ bool GameUI::HandleBack() {
 }
 
 void GameUI::BtnPause() {
+    if (battleDecided()) return;
     buttonSound();
     // One transaction: a kill of the process keeps all three or none.
     if (const PlayerData* player = profile())

@@ -140,6 +140,13 @@ public:
     // The outcome of a rewarded video asked for by the refill dialog.
     void RewardAdComplete(bool issucess);
 
+    // The battle has its outcome: from then on no shot leaves and no dialog opens.
+    [[nodiscard]] bool battleDecided() const;
+    // Closes every dialog of the battle (refill dialog, weapon screen, trap shop,
+    // pause) and lets game time run, so that the results come up alone and count
+    // to their end. Called once the battle is decided.
+    void CloseBattleDialogs();
+
     // Escape or the phone's back button: closes the front-most dialog, else
     // pauses the battle. False when the results are saved and the player may
     // leave (the caller then goes back to the menu); while they are still being

@@ -26,24 +26,23 @@ namespace game {
 
 // --- XpCount ---
 
-XpCount::XpCount(const XpLevels& table, int lvl, int points) : level(lvl), CurrentPoints(points), points_(&table.XpPoints) {
+XpCount::XpCount(const XpLevels& table, int lvl, int points) : level(lvl), CurrentPoints(points), table_(&table) {
     enterLevel();
 }
 
-// The table's last entry starts its last level: beyond it there is no next one.
-bool XpCount::atTop() const { return level >= static_cast<int>(points_->size()) - 1; }
+bool XpCount::atTop() const { return !nextLevelPoints(*table_, level).has_value(); }
 
 void XpCount::enterLevel() {
-    const auto& xp = *points_;
+    const auto& xp = table_->XpPoints;
     if (xp.size() < 2) {
         NextlevelPoints = CurrentPoints;
         DividePoints = 1;
         BarPoints = 1;
         return;
     }
-    // At the last level (or past the table, a profile from a longer one) the
+    // At the top level (or past the table, a profile from a longer one) the
     // bar shows the last span, full.
-    const int shown = std::clamp(level, 0, static_cast<int>(xp.size()) - 2);
+    const int shown = std::clamp(level, 0, highestExperienceLevel(*table_) - 1);
     NextlevelPoints = xp[shown + 1];
     DividePoints = std::max(1, xp[shown + 1] - xp[shown]);
     BarPoints = CurrentPoints - xp[shown];
@@ -194,7 +193,7 @@ eng::Sequence LevelResults::IeCoinAnim() {
 void LevelResults::showXp(const XpCount& xp) const {
     setLabel(ui_.tCurrentPoints, xp.CurrentPoints);
     // A level past the table (a profile from a longer one) shows as the last one.
-    setLabel(ui_.tXpLevel, std::min(xp.level, std::max(0, static_cast<int>(ui_.XpData.XpPoints.size()) - 1)));
+    setLabel(ui_.tXpLevel, std::min(xp.level, std::max(0, highestExperienceLevel(ui_.XpData))));
     setLabel(ui_.tNextLevelPoints,
              xp.atTop() ? std::string("Top level") : "Next Level Points : " + std::to_string(xp.NextlevelPoints));
     if (ui_.XpBar) ui_.XpBar->setFillAmount(xp.fill());

@@ -26,8 +26,8 @@ class GameUI;
 
 // The experience count of the results: the cumulative points shown, the
 // level they lie in and the bar of that level. The table's last entry starts
-// its last level: there the count adds points without a level-up and the bar
-// stays full, instead of reading past the table.
+// the highest level a player can hold (highestExperienceLevel): there the count
+// adds points without a level-up and the bar stays full.
 struct XpCount {
     XpCount(const XpLevels& table, int level, int points);
 
@@ -46,7 +46,7 @@ struct XpCount {
 
 private:
     void enterLevel();
-    const std::vector<std::int32_t>* points_;
+    const XpLevels* table_;
 };
 
 class LevelResults {

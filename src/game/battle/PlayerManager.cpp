@@ -9,10 +9,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "game/battle/Arrow.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
 #include "game/battle/SoundSetting.h"
@@ -23,9 +25,14 @@ namespace game {
 
 namespace {
 
-// The prediction probe looks for what an arrow would stick in; trigger volumes
-// (the tower's reach, fire, blasts) stop no arrow, so they end no line either.
-constexpr bool kProbeTriggers = false;
+// The prediction probe ends the line where an arrow would stick: on a solid
+// collider or an enemy's trigger (the bomber's body), not in the tower's
+// reach, a fire or a blast.
+bool probeStops(eng::PhysicsWorld& physics, const glm::vec3& at) {
+    for (eng::Collider* c : physics.overlapSphere(at, PlayerManager::kPredictionProbeRadius))
+        if (c && Arrow::stopsAt(*c)) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -56,6 +63,11 @@ bool PlayerManager::IsPointerOverUIObject() const {
     return events && !events->raycastAll(eng::Input::pointerPosition()).empty();
 }
 
+bool PlayerManager::pressBeganOnUi() const {
+    const auto* events = scene().findSystem<eng::ui::EventSystem>();
+    return events && events->pressBeganOverUi(eng::Input::pointerId());
+}
+
 glm::vec3 PlayerManager::launchPoint() const {
     return idleArrow ? idleArrow->transform().position() : transform().position();
 }
@@ -74,7 +86,10 @@ void PlayerManager::Update() {
     }
 
     if (eng::Input::pointerDown()) {
-        if (IsPointerOverUIObject()) return;
+        // A press that went down on a widget is the UI's, even when its click
+        // (a quick one, released in the same frame) has already closed the
+        // panel and left the pointer over the field.
+        if (IsPointerOverUIObject() || pressBeganOnUi()) return;
         IsTouchDown = true;
         mouseStart = eng::Input::pointerPosition().y;
         if (eng::Input::touchCount() > 0 && eng::Input::touch(0).began) {
@@ -137,7 +152,9 @@ void PlayerManager::LateUpdate() {
         predictionLineSteps = 0;
         if (auto* line = lineRenderer.get()) line->setPositionCount(0);
         if (!reloading() && canAim) {
-            if (canFire) fire();
+            // A draw held while the gate closed (the battle decided, the game
+            // paused, the arrows spent) is let go without a shot.
+            if (canFire && gateOpen()) fire();
             setAiming(false);
         }
         canAim = true;
@@ -185,7 +202,7 @@ void PlayerManager::ShowArrowPrediction(const glm::vec3& initialPosition, const 
     glm::vec3 v = initialVelocity;
     while (true) {
         points.push_back(p);
-        if (physics.checkSphere(p, kPredictionProbeRadius, eng::kAllLayers, kProbeTriggers)) break;
+        if (probeStops(physics, p)) break;
         v += gravity * dt;
         p += v * dt;
         if (static_cast<int>(points.size()) >= kMaxPredictionPoints) break;

@@ -79,8 +79,9 @@ public:
     void SetPlayerAngle();
     // The pointer lies over a user-interface element.
     [[nodiscard]] bool IsPointerOverUIObject() const;
-    // Simulates the flight from `initialPosition` (time step 1/|v|) until a
-    // collider is within 0.1 of a point or 55 points are reached, and draws it.
+    // Simulates the flight from `initialPosition` (time step 1/|v|) until within
+    // 0.1 of a point lies something an arrow sticks in (Arrow::stopsAt) or 55
+    // points are reached, and draws it.
     void ShowArrowPrediction(const glm::vec3& initialPosition, const glm::vec3& initialVelocity,
                              const glm::vec3& gravity);
     // Reports the shot and holds the next one for the cool-down.
@@ -95,6 +96,7 @@ public:
 private:
     [[nodiscard]] bool gateOpen() const;
     [[nodiscard]] bool reloading() const;
+    [[nodiscard]] bool pressBeganOnUi() const;
     void setAiming(bool on) const;
     void bend(eng::Transform& bone, glm::quat& rest, glm::quat& bent);
     void fire();

@@ -70,7 +70,8 @@ bool TrapGame::SelectTrap(bool IsAdd) {
 
 void TrapGame::OpenTrapStore() {
     TrapGameStore* shop = GameUI::Instance ? GameUI::Instance->TrapGameStore.get() : nullptr;
-    if (!shop) return;
+    // A decided battle opens no shop: it would stop game time under the results.
+    if (!shop || GameUI::Instance->battleDecided()) return;
     eng::Time::timeScale = 0.0f;
     shop->gameObject().setActive(true);
     shop->OpenStore(*this);

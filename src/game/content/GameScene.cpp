@@ -32,6 +32,8 @@
 #include "game/content/Heroes.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
+#include "game/presentation/FollowArrow.h"
+#include "game/presentation/KillCamera.h"
 #include "game/presentation/PSAnim.h"
 #include "game/presentation/Water.h"
 
@@ -499,6 +501,14 @@ void buildGameScene(eng::Scene& scene) {
     auto& camera = cam.addComponent<eng::Camera>();
     camera.setMain(true);
     camera.setFieldOfView(46);
+    // The kill camera: behind the last arrow, a little above it.
+    auto& trail = cam.addComponent<FollowArrow>();
+    trail.distance = 3.0f;
+    trail.height = 0.8f;
+    trail.heightDamping = 3.0f;
+    trail.rotationDamping = 4.0f;
+    trail.setEnabled(false);
+    cam.addComponent<KillCamera>().follow = &trail;
 
     // The director comes first, so that everything else finds it when it starts.
     eng::GameObject& directorGo = scene.createObject("GameManager");
@@ -509,7 +519,8 @@ void buildGameScene(eng::Scene& scene) {
     gm.Traps = {std::string(fx::TrapSpike), std::string(fx::TrapRock), std::string(fx::TrapBomb)};
     gm.Levels = Design::get().levels;
     gm.Bows = Design::get().bows;
-    gm.IsCanShoot = true;
+    // Shut while traps are laid: the screens open it when the battle starts.
+    gm.IsCanShoot = false;
 
     eng::GameObject& uiGo = scene.createObject("GameUI");
     auto& ui = uiGo.addComponent<GameUI>();

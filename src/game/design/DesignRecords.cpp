@@ -21,7 +21,12 @@ std::int32_t LevelData::TotalEnemy() const { return sumEnemyCounts(LevelEnemies)
 std::int32_t ChallengeData::TotalEnemy() const { return sumEnemyCounts(Enemies); }
 
 std::int32_t highestExperienceLevel(const XpLevels& xp) {
-    return static_cast<std::int32_t>(xp.XpPoints.size()) - 2;
+    return static_cast<std::int32_t>(xp.XpPoints.size()) - 1;
+}
+
+std::optional<std::int32_t> nextLevelPoints(const XpLevels& xp, std::int32_t level) {
+    if (level < 0 || level >= highestExperienceLevel(xp)) return std::nullopt;
+    return xp.XpPoints[static_cast<std::size_t>(level) + 1];
 }
 
 }  // namespace game

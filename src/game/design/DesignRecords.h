@@ -8,6 +8,7 @@
 // Every field defaults to zero, empty or null: a record built in code holds
 // nothing until it is filled in.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,10 +99,14 @@ struct XpLevels {
     std::vector<std::int32_t> XpPoints;  // strictly increasing, XpPoints[0] == 0
 };
 
-// The highest experience level the table serves: a player at level L is shown
-// XpPoints[L + 1] as the next threshold, so the last entry is the start of a level
-// no one may hold. -1 for a table of fewer than two entries.
+// The highest experience level a player can hold: the index of the table's last
+// entry. A player there keeps counting points without a level-up. -1 for an
+// empty table.
 [[nodiscard]] std::int32_t highestExperienceLevel(const XpLevels& xp);
+// The cumulative points at which the level after `level` begins, XpPoints[level + 1];
+// empty at the highest level (or past it, a profile from a longer table) and for
+// a negative level. Every screen that shows the next threshold asks here.
+[[nodiscard]] std::optional<std::int32_t> nextLevelPoints(const XpLevels& xp, std::int32_t level);
 
 // One achievement; its position in the array is its index in AchiementPData.IsCompleted.
 struct AchiementData {

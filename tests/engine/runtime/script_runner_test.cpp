@@ -33,8 +33,8 @@ Button& addButton(Scene& s, GameObject& parent, const std::string& name, glm::ve
 }
 
 // "ScriptMenu": a coin counter with a button that adds to it, a hidden pause panel
-// with its own button, a button covered by a panel, a corner button, and a button
-// that loads "ScriptGame".
+// with its own button, a button covered by a panel, a corner button, a button
+// that loads "ScriptGame" and one below the bottom of the screen.
 void buildMenu(Scene& s) {
     auto& canvas = s.createObject("Canvas");
     canvas.addComponent<Canvas>();
@@ -55,6 +55,7 @@ void buildMenu(Scene& s) {
     cover.addComponent<Image>();
     addButton(s, canvas, "BtnCorner", {0.0f, 0.0f}, {0.0f, 1.0f}).onClick.add([add] { add(10); });
     addButton(s, canvas, "BtnPlay", {0.0f, -300.0f}).onClick.add([] { SceneManager::loadScene("ScriptGame"); });
+    addButton(s, canvas, "BtnOffScreen", {0.0f, -900.0f}).onClick.add([add] { add(10000); });
 }
 
 struct ScriptTest : ::testing::Test {
@@ -81,12 +82,10 @@ struct ScriptTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ScriptTest, TapsReachVisibleButtonsOnlyAndChecksPass) {
+TEST_F(ScriptTest, TapsReachTheButtonsAPlayerCanTapAndChecksPass) {
     const auto status = run(R"(# a player's first steps
 tap BtnCoins
 tap Canvas/BtnCoins        # by its ancestors' names too
-tap PauseScreen/BtnResume  # hidden: nothing
-tap BtnCovered             # under a panel: nothing
 press 60 60
 release 60 60              # the corner button, in top-left pixels
 expect-text tCoins 12
@@ -115,6 +114,13 @@ TEST_F(ScriptTest, AFailedExpectationNamesTheLineSaysWhatItFoundAndStops) {
         {"expect-text BtnCoins 0\ntap BtnCoins", "menu.txt:1: expect-text: 'BtnCoins' has no text"},
         {"screenshot shot.png\ntap BtnCoins", "menu.txt:1: screenshot: this build has no renderer"},
         {"profile\ntap BtnCoins", "menu.txt:1: profile: this build has no profile store"},
+        // Taps that no player could make.
+        {"tap BtnOffScreen\ntap BtnCoins",
+         "menu.txt:1: tap: 'BtnOffScreen' has its centre at (960, 1440), off the 1920x1080 screen, so no player can tap it"},
+        {"tap BtnCovered\ntap BtnCoins", "menu.txt:1: tap: 'BtnCovered' is covered at its centre by 'Cover', so no player"},
+        {"tap PauseScreen/BtnResume\ntap BtnCoins",
+         "menu.txt:1: tap: 'PauseScreen/BtnResume' is hidden by its ancestor 'PauseScreen', so no player"},
+        {"tap tCoins\ntap BtnCoins", "menu.txt:1: tap: 'tCoins' has nothing at its centre that takes a tap"},
     };
     for (const auto& c : cases) {
         const std::string before = coins();

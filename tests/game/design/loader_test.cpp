@@ -174,7 +174,8 @@ TEST_F(DesignLoader, ReadsEveryFieldOfTheFiles) {
     EXPECT_EQ(c.EnemyBodyhit[0].TotalHit, 2);
 
     EXPECT_EQ(d.xp.XpPoints.size(), 8u);
-    EXPECT_EQ(game::highestExperienceLevel(d.xp), 6);
+    // The last entry starts the highest level a player can hold.
+    EXPECT_EQ(game::highestExperienceLevel(d.xp), 7);
 
     ASSERT_EQ(d.achievements.size(), 3u);
     EXPECT_EQ(d.achievements[0].Arrow, game::ArrowType::Fire);
@@ -202,6 +203,21 @@ void replaceOnce(std::string& s, const std::string& from, const std::string& to)
     const auto at = s.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     s.replace(at, from.size(), to);
+}
+
+// The table's last entry starts the highest level a player can hold (the
+// results lead a player there): an item may unlock at it, and there is no
+// next threshold above it.
+TEST_F(DesignLoader, AnItemMayUnlockAtTheTopLevelOfTheTable) {
+    TempDir dir;
+    auto files = smallDesign();
+    files["bows.json"][1]["MaxLevel"] = 7;  // xp.json has 8 entries
+    writeDesign(dir.path(), files);
+    const game::DesignLoadResult r = game::loadDesign(dir.path());
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(game::nextLevelPoints(r.data.xp, 6), 1120);
+    EXPECT_EQ(game::nextLevelPoints(r.data.xp, 7), std::nullopt);
+    EXPECT_EQ(game::nextLevelPoints(r.data.xp, 9), std::nullopt) << "a profile from a longer table";
 }
 
 TEST_F(DesignLoader, ABrokenFileStopsTheLoadNamingFileRecordAndField) {
@@ -303,8 +319,8 @@ TEST_F(DesignLoader, ABrokenFileStopsTheLoadNamingFileRecordAndField) {
          "bow 1, field \"MaxLevel\": ", "must be at least 3 (the MaxLevel of bow 0)"},
         {"traps unlocking out of order", "traps.json", [](Json& j) { j[2]["MaxLevel"] = 0; }, {},
          "trap 2, field \"MaxLevel\": ", "must be at least 1 (the MaxLevel of trap 1)"},
-        {"unlock beyond the table", "bows.json", [](Json& j) { j[1]["MaxLevel"] = 7; }, {},
-         "bow 1, field \"MaxLevel\": ", "7 is above the highest experience level, 6"},
+        {"unlock beyond the table", "bows.json", [](Json& j) { j[1]["MaxLevel"] = 8; }, {},
+         "bow 1, field \"MaxLevel\": ", "8 is above the highest experience level, 7"},
         // Achievements.
         {"hero achievement naming no hero", "achievements.json",
          [](Json& j) { j[2]["Achiement"] = "Defeat x enemies as Mirova"; }, {},

@@ -1,0 +1,56 @@
+#include "game/presentation/KillCamera.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "game/battle/GameManager.h"
+#include "game/battle/PlayerManager.h"
+
+namespace game {
+
+namespace {
+// The arrow that made the last kill of a won day, if the battle has just been won.
+eng::Transform* lastKillArrow() {
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->battleEnded() || gm->totalEnemy() > 0) return nullptr;
+    const eng::GameObject* hero = gm->Players[gm->CurrentPlayer].get();
+    const PlayerManager* archer = hero ? hero->getComponentInChildren<PlayerManager>() : nullptr;
+    eng::GameObject* arrow = archer ? archer->lastArrow().get() : nullptr;
+    return arrow ? &arrow->transform() : nullptr;
+}
+}  // namespace
+
+void KillCamera::play(eng::Transform& target) {
+    FollowArrow* trail = follow.get();
+    if (played_ || !trail) return;
+    played_ = playing_ = true;
+    startedAt_ = eng::Time::unscaledTime;
+    restPosition_ = transform().position();
+    restRotation_ = transform().rotation();
+    trail->camTarget = &target;
+    trail->setEnabled(true);
+    if (eng::Time::timeScale == 1.0f) eng::Time::timeScale = kSlowTimeScale;
+}
+
+void KillCamera::finish() {
+    playing_ = false;
+    if (FollowArrow* trail = follow.get()) {
+        trail->camTarget.reset();
+        trail->setEnabled(false);
+    }
+    // A pause or a dialog that stopped time meanwhile keeps its time scale.
+    if (eng::Time::timeScale == kSlowTimeScale) eng::Time::timeScale = 1.0f;
+    eng::Tween::move(transform(), restPosition_, 0.4f);
+    eng::Tween::rotate(transform(), glm::degrees(glm::eulerAngles(restRotation_)), 0.4f);
+}
+
+void KillCamera::LateUpdate() {
+    if (!Enabled) return;
+    if (!played_) {
+        if (eng::Transform* arrow = lastKillArrow()) play(*arrow);
+        return;
+    }
+    if (playing_ && (eng::Time::unscaledTime - startedAt_ >= kRealSeconds || !follow || !follow->camTarget)) finish();
+}
+
+}  // namespace game
