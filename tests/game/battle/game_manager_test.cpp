@@ -441,9 +441,8 @@ std::vector<int> bendsThatReach(Battle& b, game::EnemyManager& enemy, float reac
     std::vector<int> out;
     if (!chest) return out;
     mouse(b, eng::PointerEvent::Type::Down, kField);
-    const float pixelsPerDegree = 10.0f / a.sensitivity;
     for (int bend = -static_cast<int>(a.minAimRotation); bend <= static_cast<int>(a.maxAimRotation); ++bend) {
-        mouse(b, eng::PointerEvent::Type::Move, kField + glm::vec2(0, static_cast<float>(bend) * pixelsPerDegree));
+        mouse(b, eng::PointerEvent::Type::Move, kField + glm::vec2(0, a.dragForBend(static_cast<float>(bend))));
         b.engine().frame(kFrame);  // the line of a frame follows the bend of the frame before
         for (const glm::vec3& p : a.lineRenderer->positions())
             if (glm::distance(p, chest->position()) < reach) {
