@@ -127,6 +127,7 @@ void PlayerManager::Update() {
     const bool inReload = reloading();
     if (eng::Input::pointerHeld() && IsTouchDown && !inReload && canAim) {
         setAiming(true);
+        fadeHero(true);
         const glm::vec3 start =
             idleArrow ? launchPoint() + idleArrow->transform().right() * -0.3f : launchPoint();
         ShowArrowPrediction(start, launchVelocity(), scene().system<eng::PhysicsWorld>().gravity());
@@ -177,6 +178,7 @@ void PlayerManager::LateUpdate() {
         predictionLineSteps = 0;
         if (auto* line = lineRenderer.get()) line->setPositionCount(0);
         hideLanding();
+        fadeHero(false);
         if (!reloading() && canAim) {
             // A draw held while the gate closed (the battle decided, the game
             // paused, the arrows spent) is let go without a shot.
@@ -247,10 +249,38 @@ void PlayerManager::ShowArrowPrediction(const glm::vec3& initialPosition, const 
     marker->setActive(predictsLanding_);
     if (!predictsLanding_) return;
     marker->transform().setPosition(p);
+    // Grows with the distance, so it reads the same size far down the field as near.
+    marker->transform().setLocalScale(glm::vec3(std::max(1.0f, glm::distance(initialPosition, p) / 12.0f)));
     // Red over an enemy: the shot is on.
     const bool onEnemy = met->transform().root().gameObject().tag() == kEnemyTag;
     for (auto* d : marker->getComponentsInChildren<eng::Drawable>())
         d->material().setEmissive(onEnemy ? glm::vec3(1.0f, 0.15f, 0.1f) : glm::vec3(0.9f, 0.9f, 0.9f));
+}
+
+void PlayerManager::fadeHero(bool faded) {
+    if (faded == heroFaded_) return;
+    heroFaded_ = faded;
+    if (!faded) {
+        for (auto& f : faded_)
+            if (auto* d = f.renderer.get()) d->setMaterials(f.own);
+        faded_.clear();
+        return;
+    }
+    const auto keepsItsLook = [this](const eng::Transform& t) {
+        for (const eng::GameObject* kept : {bow.get(), idleArrow.get(), landingMarker.get()})
+            if (kept && (t.gameObject().id() == kept->id() || t.isChildOf(kept->transform()))) return true;
+        return false;
+    };
+    for (auto* d : gameObject().getComponentsInChildren<eng::Drawable>()) {
+        if (keepsItsLook(d->transform()) || d == lineRenderer.get()) continue;
+        faded_.push_back({.renderer = *d, .own = {d->materials().begin(), d->materials().end()}});
+        for (auto& m : d->materials()) {
+            glm::vec4 c = m.color();
+            c.w *= kHeldHeroOpacity;
+            m.setColor(c);
+            m.setTransparent(true);
+        }
+    }
 }
 
 void PlayerManager::hideLanding() {

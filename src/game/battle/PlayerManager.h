@@ -13,14 +13,17 @@
 // written), LateUpdate bends the bones and handles the release (after it).
 #include <array>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Material.h"
 
 namespace eng {
+class Drawable;
 class Animator;
 class AudioSource;
 class LineRenderer;
@@ -41,6 +44,9 @@ public:
     // its cube, so the bends that reach the field take a long, finger-sized drag
     // and the far ends of the range stay reachable.
     static constexpr float kLinearBendShare = 0.3f;
+    // Share of its opacity the hero keeps while a draw is held: the gate and the
+    // near path below the tower show through it.
+    static constexpr float kHeldHeroOpacity = 0.35f;
     // The hero's layer-0 state during which no draw or release is taken.
     static constexpr const char* kReloadingState = "Reloading";
 
@@ -119,8 +125,17 @@ private:
 
     eng::Ref<eng::Animator> bowAnimator;
     void hideLanding();
+    // Fades the hero's body (not the bow, the arrow, the line or the marker) while
+    // a draw is held, and gives back its own materials after.
+    void fadeHero(bool faded);
 
     eng::Ref<eng::GameObject> lastArrow_;
+    struct FadedSurface {
+        eng::Ref<eng::Drawable> renderer;
+        std::vector<eng::Material> own;
+    };
+    std::vector<FadedSurface> faded_;
+    bool heroFaded_ = false;
     glm::vec3 predictedLanding_{0.0f};
     bool predictsLanding_ = false;
     // A bone that no clip rewrites would keep last frame's bend: the bend is

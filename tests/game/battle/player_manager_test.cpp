@@ -152,6 +152,30 @@ TEST_F(ArcherDraw, TheLineIsAStepPerUnitOfSpeedAndEndsWithinATenthOfACollider) {
     }
 }
 
+TEST_F(ArcherDraw, AHeldDrawFadesTheHeroButNotTheBowAndGivesItBackAfter) {
+    game::PlayerManager& a = archer();
+    const auto look = [&] {
+        std::vector<std::vector<eng::Material>> out;
+        for (auto* d : a.gameObject().getComponentsInChildren<eng::Drawable>())
+            out.emplace_back(d->materials().begin(), d->materials().end());
+        return out;
+    };
+    const auto own = look();
+    press();
+    move(field() + glm::vec2(0, a.dragForBend(4.0f)));
+    frames(2);
+    int faded = 0;
+    for (auto* d : a.gameObject().getComponentsInChildren<eng::Drawable>()) {
+        const bool bow = d->transform().isChildOf(a.bow->transform()) || &d->gameObject() == a.bow.get();
+        const bool seeThrough = d->material().transparent() && d->material().color().w <= 0.36f;
+        if (bow) EXPECT_FALSE(seeThrough) << "the bow keeps its look";
+        faded += seeThrough ? 1 : 0;
+    }
+    EXPECT_GT(faded, 3) << "the body shows the gate through it";
+    release(field() + glm::vec2(0, a.dragForBend(4.0f)));
+    EXPECT_EQ(look(), own) << "the hero's own materials, exactly";
+}
+
 using ArcherLanding = StillField;
 
 TEST_F(ArcherLanding, TheMarkerStandsWhereTheArrowLandsForEveryBend) {
