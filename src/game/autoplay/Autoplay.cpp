@@ -446,8 +446,9 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             eng::Scene& scene = engine.scene();
             auto& bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
             const eng::Ref<AutoplayBot> botRef = bot;
-            GameManager& gm = *GameManager::Instance;
-            const int killsBefore = gm.playerData.EnemyHits;
+            // Held across frames as a Ref: it reads empty once the director goes.
+            const eng::Ref<GameManager> gm = GameManager::Instance;
+            const int killsBefore = gm->playerData.EnemyHits;
             // As stored: the battle's results are one write at their end.
             const PlayerData before = PlayerConfig::GetPlayerData();
             const auto resultsSaved = [] { return GameUI::Instance && GameUI::Instance->results.saved(); };
@@ -460,17 +461,17 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                 engine.frame(options.frameSeconds);
                 ++frames;
                 if (frames % shotEvery == 0) picture(scene, frames);
-                if (!GameManager::Instance) break;
-                if (enemies == 0) enemies = gm.totalEnemy();
-                if (afterEnd < 0 && gm.battleEnded() && resultsSaved()) afterEnd = 30;
+                if (!gm) break;
+                if (enemies == 0) enemies = gm->totalEnemy();
+                if (afterEnd < 0 && gm->battleEnded() && resultsSaved()) afterEnd = 30;
                 if (afterEnd > 0) --afterEnd;
             }
             // The last frame: the results as they stand at the end.
             if (frames % shotEvery != 0) picture(scene, frames);
-            const bool ended = GameManager::Instance && gm.battleEnded() && resultsSaved();
+            const bool ended = gm && gm->battleEnded() && resultsSaved();
             const AutoplayStats stats = botRef ? botRef->stats() : AutoplayStats{};
             const std::string outcome = ended ? outcomeOf(scene) : "unfinished";
-            const int kills = GameManager::Instance ? gm.playerData.EnemyHits - killsBefore : 0;
+            const int kills = gm ? gm->playerData.EnemyHits - killsBefore : 0;
             const PlayerData after = PlayerConfig::GetPlayerData();
             const int earnedCoins = GameUI::Instance ? GameUI::Instance->results.creditedCoins() : 0;
             const int earnedXp = GameUI::Instance ? GameUI::Instance->results.countedPoints() : 0;

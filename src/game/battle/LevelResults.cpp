@@ -18,9 +18,10 @@
 #include "game/battle/GameUI.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/UnlockEndLevel.h"
-#include "game/battle/Widgets.h"
 #include "game/menu/MenuManager.h"
+#include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -104,9 +105,11 @@ void scaleTo(const eng::Ref<eng::ui::RectTransform>& r, float s, float seconds, 
 }  // namespace
 
 eng::Sequence LevelResults::IeGameComplete(bool IsWin) {
+    // Both are read before the first wait only.
     GameManager* gm = GameManager::Instance.get();
-    if (!gm) co_return;
-    PlayerData& player = gm->playerData;
+    PlayerData* live = livePlayer();
+    if (!gm || !live) co_return;
+    PlayerData& player = *live;
 
     setShown(ui_.GamePlayScreen, false);
     // The trap bar stands beside the battle panel (it serves the laying too); it goes with it.
@@ -153,10 +156,10 @@ eng::Sequence LevelResults::IeGameComplete(bool IsWin) {
 }
 
 eng::Sequence LevelResults::IeCoinAnim() {
-    PlayerData* player = GameManager::Instance ? &GameManager::Instance->playerData : nullptr;
-    if (!player) co_return;
+    // The record is looked up again after every wait: its scene may have gone.
+    if (!livePlayer()) co_return;
     setLabel(ui_.tGOMsg, "EARNED COINS");
-    int currentCoin = player->Coins;
+    int currentCoin = livePlayer()->Coins;
     setLabel(ui_.tCoins, currentCoin);
     setLabel(ui_.tEarnedCoins, ui_.EarnCoins);
     co_await eng::WaitSeconds{kBannerDelay};
@@ -179,6 +182,8 @@ eng::Sequence LevelResults::IeCoinAnim() {
         co_await eng::WaitSeconds{0.001f};
     }
 
+    PlayerData* player = livePlayer();
+    if (!player) co_return;
     creditedCoins_ = currentCoin - player->Coins;
     player->Coins = currentCoin;
     coinsCounted_ = true;
@@ -200,14 +205,16 @@ void LevelResults::showXp(const XpCount& xp) const {
 }
 
 eng::Sequence LevelResults::IeXpGameCompletAnim() {
-    PlayerData* player = GameManager::Instance ? &GameManager::Instance->playerData : nullptr;
-    if (!player) co_return;
+    // The record is looked up again after every wait: its scene may have gone.
+    if (!livePlayer()) co_return;
     scaleTo(ui_.MainXpTF, 1.0f, 0.5f, eng::Ease::Linear);
     slideY(ui_.EarnedXPTF, 50.0f, 0.5f, eng::Ease::Linear);
     co_await eng::WaitSeconds{0.5f};
 
+    const PlayerData* start = livePlayer();
+    if (!start) co_return;
     setLabel(ui_.tEarnedPoints, ui_.EarnedXPPoints);
-    XpCount xp(ui_.XpData, player->ExperienceLevel, player->ExperiencePoints);
+    XpCount xp(ui_.XpData, start->ExperienceLevel, start->ExperiencePoints);
     showXp(xp);
     co_await eng::WaitSeconds{0.5f};
 
@@ -220,6 +227,8 @@ eng::Sequence LevelResults::IeXpGameCompletAnim() {
         // A completed level shows its bar full while the level badge bounces.
         if (ui_.XpBar) ui_.XpBar->setFillAmount(levelUp ? 1.0f : xp.fill());
         if (levelUp) {
+            PlayerData* player = livePlayer();
+            if (!player) co_return;
             player->ExperienceLevel = xp.level;
             ++ui_.Mdata.NewLeves;
             setLabel(ui_.tXpLevel, xp.level);
@@ -240,8 +249,9 @@ eng::Sequence LevelResults::IeXpGameCompletAnim() {
 }
 
 void LevelResults::finish(int points) {
-    if (!GameManager::Instance) return;
-    PlayerData& player = GameManager::Instance->playerData;
+    PlayerData* live = livePlayer();
+    if (!live) return;
+    PlayerData& player = *live;
     slideY(ui_.GameCompleteBTNsTF, 0.0f, 0.5f);
     player.ExperiencePoints = points;
     // Missions, profile and achievements are kept or lost together.
