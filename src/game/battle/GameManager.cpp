@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "game/battle/EnemySlider.h"
 #include "game/battle/GameUI.h"
+#include "game/battle/HitFeedback.h"
 #include "game/battle/PlayerManager.h"
 #include "game/battle/TrapGame.h"
 #include "game/menu/MenuManager.h"
@@ -138,6 +139,7 @@ void GameManager::CalculateEnemy() {
         for (int i = 0; i < type.EnemyCount; ++i) LevelEnemies.push_back(type.Prefab);
     if (level.LevelEnemies.size() >= 2) SuffleList(LevelEnemies);
     ui().SetEnemyText(TotalEnemy, false, 0);
+    if (auto* feedback = HitFeedback::Instance.get()) feedback->announceDay(CurrentLevel + 1, TotalEnemy);
     StartSequence(StartGame());
 }
 

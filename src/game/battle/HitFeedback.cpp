@@ -19,8 +19,8 @@ const glm::vec4 kYellowBar{0.98f, 0.8f, 0.18f, 1.0f};
 const glm::vec4 kRedBar{0.9f, 0.2f, 0.16f, 1.0f};
 const glm::vec4 kHeadshot{1.0f, 0.86f, 0.25f, 1.0f};
 const glm::vec4 kCoinGold{1.0f, 0.85f, 0.29f, 1.0f};
-// Seconds a pop stays: it grows in, floats up and fades over them.
-constexpr float kPopSeconds = 0.8f;
+// Seconds the day's banner stays: until about when the first enemy comes.
+constexpr float kBannerSeconds = 2.4f;
 
 }  // namespace
 
@@ -80,16 +80,40 @@ void HitFeedback::towerHealth(eng::ui::Image& bar, float fill) {
     if (eng::GameObject* edge = lowHealthEdge.get()) edge->setActive(fill > 0.0f && fill < kTowerRedBelow);
 }
 
+std::string HitFeedback::dayBannerText(int day, int enemies) {
+    return "DAY " + std::to_string(day) + " \u00b7 " + std::to_string(enemies) + (enemies == 1 ? " enemy" : " enemies");
+}
+
+void HitFeedback::announceDay(int day, int enemies) {
+    pop("DayBanner", dayBannerText(day, enemies), {0.5f, 0.5f}, {0, 200}, 84, glm::vec4(1.0f), kBannerSeconds,
+        {0.05f, 0.07f, 0.1f, 0.7f});
+}
+
 void HitFeedback::pop(const std::string& name, const std::string& text, glm::vec2 anchor, glm::vec2 at,
-                      float fontSize, glm::vec4 color) {
+                      float fontSize, glm::vec4 color, float seconds, glm::vec4 backing) {
     eng::GameObject* layer = popLayer.get();
     if (!layer) return;
     eng::GameObject& go = scene().createObject(name, &layer->transform());
     auto& rect = go.addComponent<eng::ui::RectTransform>();
     rect.setAnchors(anchor, anchor);
     rect.setAnchoredPosition(at);
-    rect.setSizeDelta({fontSize * 7.0f, fontSize * 1.4f});
-    auto& label = go.addComponent<eng::ui::Text>();
+    const glm::vec2 size{fontSize * 0.62f * static_cast<float>(text.size()) + fontSize, fontSize * 1.5f};
+    rect.setSizeDelta(size);
+    if (backing.w > 0.0f) {
+        eng::GameObject& card = scene().createObject("backing", &go.transform());
+        auto& cardRect = card.addComponent<eng::ui::RectTransform>();
+        cardRect.setAnchors({0, 0}, {1, 1});
+        cardRect.setSizeDelta({0, 0});
+        auto& image = card.addComponent<eng::ui::Image>(backing);
+        image.setCornerRadius(fontSize * 0.4f);
+        image.setRaycastTarget(false);
+        eng::Tween::fade(image, 0.0f, seconds * 0.3f).setDelay(seconds * 0.7f);
+    }
+    eng::GameObject& textGo = scene().createObject("text", &go.transform());
+    auto& textRect = textGo.addComponent<eng::ui::RectTransform>();
+    textRect.setAnchors({0, 0}, {1, 1});
+    textRect.setSizeDelta({0, 0});
+    auto& label = textGo.addComponent<eng::ui::Text>();
     label.setText(text);
     label.setFontSize(fontSize);
     label.setColor(color);
@@ -99,9 +123,9 @@ void HitFeedback::pop(const std::string& name, const std::string& text, glm::vec
     // Shown at once at full size (the hit's own frame), then a small swell,
     // a rise and a fade, all on game time so a pause holds them.
     eng::Tween::punchScale(go.transform(), glm::vec3(0.25f), 0.25f, 4, 0.5f);
-    eng::Tween::anchorPosY(rect, at.y + 70.0f, kPopSeconds).setEase(eng::Ease::OutCubic);
-    eng::Tween::fade(label, 0.0f, kPopSeconds * 0.5f).setDelay(kPopSeconds * 0.5f);
-    scene().destroy(go, kPopSeconds);
+    eng::Tween::anchorPosY(rect, at.y + 70.0f, seconds).setEase(eng::Ease::OutCubic);
+    eng::Tween::fade(label, 0.0f, seconds * 0.3f).setDelay(seconds * 0.7f);
+    scene().destroy(go, seconds);
     ++popsShown_;
 }
 

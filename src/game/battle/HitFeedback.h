@@ -6,7 +6,8 @@
 // head, pops "HEADSHOT!". A kill pops the coins it earned beside the coin
 // counter. Explosions and blows to the tower give the camera a small shake.
 // The tower bar turns yellow, then red with a red edge around the screen, as
-// the tower's health runs low. It lives on the screens' object; the scene
+// the tower's health runs low. At the start of every day a banner names the
+// day and its enemies. It lives on the screens' object; the scene
 // builder fills the "scene data" fields. Everything reaches it through `Instance`.
 #include <string>
 #include <vector>
@@ -59,12 +60,18 @@ public:
     // The tower has `fill` (1 whole, 0 fallen) of its health: bar colour and red edge.
     void towerHealth(eng::ui::Image& bar, float fill);
 
+    // The banner at the start of a day: "DAY 3 · 5 enemies", for a while, over the field.
+    void announceDay(int day, int enemies);
+    [[nodiscard]] static std::string dayBannerText(int day, int enemies);
+
     // Texts popped so far (for the tests): "HEADSHOT!" and "+30".
     [[nodiscard]] int popsShown() const { return popsShown_; }
 
 private:
+    // A text that stays `seconds` on the pop layer, rising and fading; with a
+    // backing card when `backing` has any opacity.
     void pop(const std::string& name, const std::string& text, glm::vec2 anchor, glm::vec2 at, float fontSize,
-             glm::vec4 color);
+             glm::vec4 color, float seconds = 0.8f, glm::vec4 backing = glm::vec4(0.0f));
 
     glm::vec4 healthyColour_{1.0f};
     bool healthyColourKept_ = false;

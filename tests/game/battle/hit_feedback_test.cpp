@@ -30,7 +30,9 @@ int popsNamed(eng::Scene& scene, const char* name, const char* text) {
     eng::GameObject* layer = scene.find("HitPops");
     if (!layer) return 0;
     for (auto* t : layer->getComponentsInChildren<eng::ui::Text>())
-        if (t->gameObject().name() == name && t->text() == text && !t->gameObject().destroyPending()) ++n;
+        if (eng::Transform* pop = t->transform().parent();
+            pop && pop->gameObject().name() == name && t->text() == text && !pop->gameObject().destroyPending())
+            ++n;
     return n;
 }
 
@@ -94,6 +96,18 @@ TEST_F(HitFeel, TheTowerBarTurnsYellowThenRedWithARedEdge) {
     EXPECT_GT(bar.color().x, 0.8f);
     EXPECT_LT(bar.color().y, 0.4f);
     EXPECT_TRUE(edge->activeSelf());
+}
+
+TEST(DayBanner, EveryDayOpensWithItsNumberAndItsEnemiesThenClears) {
+    EXPECT_EQ(HitFeedback::dayBannerText(1, 3), "DAY 1 \u00b7 3 enemies");
+    EXPECT_EQ(HitFeedback::dayBannerText(12, 1), "DAY 12 \u00b7 1 enemy");
+    battletest::Battle b;
+    b.singleKindLevel("Enemy_Grunt", 3);
+    b.gm().CurrentLevel = 0;
+    b.begin();
+    EXPECT_EQ(popsNamed(b.scene(), "DayBanner", "DAY 1 \u00b7 3 enemies"), 1);
+    b.run(3.0f);
+    EXPECT_EQ(popsNamed(b.scene(), "DayBanner", "DAY 1 \u00b7 3 enemies"), 0) << "gone once the enemies come";
 }
 
 }  // namespace
