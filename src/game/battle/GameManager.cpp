@@ -163,7 +163,7 @@ eng::Sequence GameManager::StartGame() {
 
 void GameManager::EnemyCome() {
     if (!GameUI::Instance || !ui().IsGamePlaying) return;
-    eng::log::info("release enemy {}", EnemyNo);
+    eng::log::debug("release enemy {}", EnemyNo);
     if (EnemyNo >= static_cast<int>(LevelEnemies.size())) return;
     EnemyPre = LevelEnemies[EnemyNo];
     const eng::Transform& spawn = *SpawnPoint[CurrentSP];

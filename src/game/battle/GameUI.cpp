@@ -168,7 +168,7 @@ void GameUI::SetArrowsOnUI() {
         }
         gm->IsCanShoot = true;
     }
-    eng::log::info("arrows held: {}", TotalPlayerArrow);
+    eng::log::debug("arrows held: {}", TotalPlayerArrow);
     if (TotalPlayerArrow == 0) {
         OpenArrowScreen(0);
         gm->IsCanShoot = false;

@@ -56,7 +56,7 @@ R getRecord(const char* key, LogNew logNew = LogNew::no) {
                             "using the defaults for now",
                             key);
     }
-    if (logNew == LogNew::yes) eng::log::info("{}", json);
+    if (logNew == LogNew::yes) eng::log::debug("{}", json);
     return fresh;
 }
 
