@@ -24,6 +24,7 @@
 #include "game/store/ArrowStore.h"
 #include "game/store/StoreScope.h"
 #include "game/ui/Widgets.h"
+#include "game/store/RowLayout.h"
 
 namespace game {
 
@@ -325,21 +326,13 @@ void GameUI::BtnWeapon() {
 void GameUI::SetArrowStoreScreen() {
     const PlayerData* player = profile();
     if (!player) return;
-    std::vector<ArrowStore*> taken;
+    std::vector<eng::Component*> taken;
     for (const auto& row : arrowStores) {
         if (!row || !row->arrowView || row->arrowView->data.MaxLevel > player->ExperienceLevel) continue;
         row->SetArrowStore();
         taken.push_back(row.get());
     }
-    const auto k = taken.size();
-    if (k == 0 || k > ArrowStorePos.size() || !ArrowStorePos[k - 1]) return;
-    const eng::Transform& layout = *ArrowStorePos[k - 1];
-    for (std::size_t j = 0; j < k && j < layout.childCount(); ++j) {
-        eng::Transform& row = taken[j]->transform();
-        row.setParent(&layout.child(j), false);
-        row.setLocalPosition(glm::vec3(0.0f));
-        taken[j]->gameObject().setActive(true);
-    }
+    placeRows(taken, ArrowStorePos);
 }
 
 void GameUI::BtnRefillAll() {

@@ -4,6 +4,7 @@
 #include "game/content/Effects.h"
 #include "game/content/Enemies.h"
 #include "game/content/GameScene.h"
+#include "game/content/MenuScene.h"
 #include "game/content/SoundClips.h"
 #include "game/content/StartScenes.h"
 
@@ -15,5 +16,6 @@ void registerContent() {
     content::registerArrowTemplates();
     content::registerEnemyTemplates();
     content::registerGameScene();
+    content::registerMenuScene();
 }
 }  // namespace game

@@ -194,7 +194,8 @@ void buildWall(eng::Scene& scene) {
     addMesh(wall, flatShaded(*merge(parts)));
 }
 
-void buildTower(eng::Scene& scene, GameManager& gm) {
+// The tower itself: its stones, merlons and banner, and its solid body.
+eng::GameObject& buildTowerBody(eng::Scene& scene) {
     eng::GameObject& tower = scene.createObject("Tower");
     std::vector<eng::MeshPart> parts{
         part(cylinder(2.4f, 1.0f, 12), {0, 0.5f, 0}, rgb(0x8d8a83)),
@@ -216,6 +217,11 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
     parts.push_back(part(box({0.03f, 0.6f, 0.9f}), {-1.5f, kTowerTop + 2.6f, -1.42f}, rgb(0xd8412f)));
     addMesh(tower, flatShaded(*merge(parts)));
     addBox(tower, {4.8f, kTowerTop, 4.8f}, {0, kTowerTop * 0.5f, 0});
+    return tower;
+}
+
+void buildTower(eng::Scene& scene, GameManager& gm) {
+    eng::GameObject& tower = buildTowerBody(scene);
     gm.Tower = &tower;
 
     // Reaching the tower: enemies stop at their path's gate, whose volume the
@@ -564,6 +570,15 @@ void buildGameScene(eng::Scene& scene) {
 }
 
 }  // namespace
+
+void buildFieldBackdrop(eng::Scene& scene) {
+    buildGround(scene);
+    buildStream(scene);
+    buildWall(scene);
+    buildTowerBody(scene);
+    buildScenery(scene);
+    buildCamps(scene);
+}
 
 void registerGameScene() { eng::SceneManager::registerScene("Game", buildGameScene); }
 

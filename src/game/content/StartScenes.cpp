@@ -2,11 +2,10 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
-#include "engine/input/Input.h"
 #include "game/battle/GameUI.h"
+#include "game/menu/MenuManager.h"
 #include "game/content/SoundClips.h"
 #include "game/presentation/SoundManager.h"
-#include "game/profile/PlayerConfig.h"
 #include "game/presentation/SplashScript.h"
 
 namespace game {
@@ -16,34 +15,9 @@ namespace {
 // Volume of the music under the effects; the click plays as made.
 constexpr float kMusicVolume = 0.6f;
 
-// The menu until the real one exists: it applies the player's music and sound
-// settings as the menu does and, on a release of the pointer (its play
-// button), opens "Game" once that scene exists.
-class MenuStandIn : public eng::Behaviour {
-public:
-    void Start() override {
-        SoundManager* sound = SoundManager::Instance.get();
-        if (!sound) return;
-        const PlayerData player = PlayerConfig::GetPlayerData();
-        sound->BackGroundMusic(player.IsMusic);
-        if (sound->asBtn) sound->asBtn->setVolume(player.IsSound ? 1.0f : 0.0f);
-    }
-    void Update() override {
-        if (!eng::Input::pointerUp() || !eng::SceneManager::hasScene("Game")) return;
-        if (SoundManager::Instance) SoundManager::Instance->BtbSound();
-        eng::SceneManager::loadScene("Game");
-    }
-};
-
 void buildSplash(eng::Scene& scene) {
     ensureSoundOwner(scene);
     scene.createObject("SplashScript").addComponent<SplashScript>();
-}
-
-void buildMenuStandIn(eng::Scene& scene) {
-    ensureSoundOwner(scene);
-    scene.createObject("Title");
-    scene.createObject("BtnPlay").addComponent<MenuStandIn>();
 }
 
 }  // namespace
@@ -67,6 +41,8 @@ SoundManager& ensureSoundOwner(eng::Scene& scene) {
 void handleBack() {
     // In a battle the screens close their dialogs or pause first.
     if (GameUI::Instance && GameUI::Instance->HandleBack()) return;
+    // In the menu it closes the pop-up or leaves the screen in view.
+    if (MenuManager::Instance && MenuManager::Instance->HandleBack()) return;
     if (eng::SceneManager::activeSceneName() != "Menu" && !eng::SceneManager::loadPending())
         eng::SceneManager::loadScene("Menu");
 }
@@ -74,7 +50,6 @@ void handleBack() {
 void registerStartScenes() {
     eng::SceneManager::registerScene(kStartScene, buildSplash);
     eng::SceneManager::setStartScene(kStartScene);
-    eng::SceneManager::registerScene("Menu", buildMenuStandIn);
 }
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #pragma once
-// The start-up scene ("Splash"), the sound owner, and the plain "Menu" that
-// stands in until the real menu is built.
+// The start-up scene ("Splash"), which opens "Menu" at once, and the sound owner.
 #include "engine/core/Scene.h"
 
 namespace game {
@@ -15,12 +14,13 @@ inline constexpr const char* kStartScene = "Splash";
 // uses it.
 SoundManager& ensureSoundOwner(eng::Scene& scene);
 
-// Registers "Splash" and the stand-in "Menu" (a later registration replaces it).
+// Registers "Splash" as the start-up scene.
 void registerStartScenes();
 
 // Escape or the phone's back button, from the application loop: in a battle
 // the screens close the open dialog or pause first (GameUI::HandleBack);
-// otherwise, outside the menu, it returns to the menu; in the menu it does nothing.
+// in the menu it closes the open pop-up or slides the screen in view back home
+// (MenuManager::HandleBack); anywhere else it returns to the menu.
 void handleBack();
 
 }  // namespace game
