@@ -506,7 +506,18 @@ void GameUI::BtnSettingSound() {
 void GameUI::BtnShare() {
     buttonSound();
     const eng::ShareResult shared = eng::share(std::string(kShareText) + std::string(settings::kStorePageAddress));
-    eng::log::info("share: {}", shared.message);
+    if (!shared.ok) return;
+    eng::GameObject* caption = scene().find("BtnShare/caption");
+    auto* text = caption ? caption->getComponent<eng::ui::Text>() : nullptr;
+    // Already saying so: the running wait puts the caption back.
+    if (!text || text->text() == kCopiedCaption) return;
+    const eng::Ref<eng::ui::Text> label = *text;
+    const std::string own = text->text();
+    text->setText(kCopiedCaption);
+    StartSequence([](eng::Ref<eng::ui::Text> label, std::string own) -> eng::Sequence {
+        co_await eng::WaitSecondsUnscaled{2.0f};
+        if (auto* t = label.get()) t->setText(own);
+    }(label, own));
 }
 
 void GameUI::BtnRateNow() {
