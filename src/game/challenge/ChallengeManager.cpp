@@ -20,7 +20,7 @@ void ChallengeManager::OnDestroy() {
 
 void ChallengeManager::ArrowFire() {
     ++arrowsFired_;
-    ++playerData.ArrowFire;
+    addSaturating(playerData.ArrowFire, 1);
 }
 
 }  // namespace game

@@ -31,6 +31,7 @@
 #include "game/content/Build.h"
 #include "game/content/Effects.h"
 #include "game/content/Heroes.h"
+#include "game/content/StartScenes.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
 #include "game/presentation/FollowArrow.h"
@@ -567,6 +568,8 @@ void buildGameScene(eng::Scene& scene) {
     buildCamps(scene);
     buildUi(scene, ui, gm);
     buildCoinFly(cam, ui);
+    // A battle may be the run's first scene (--scene Game): it tells of failed saves too.
+    ensureSaveNotice(scene);
 }
 
 }  // namespace

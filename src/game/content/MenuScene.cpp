@@ -491,6 +491,7 @@ void buildUnlockDialog(eng::GameObject& canvas, MenuManager& menu) {
 
 void buildMenuScene(eng::Scene& scene) {
     ensureSoundOwner(scene);
+    ensureSaveNotice(scene);
     // The director comes first, so that everything else finds it when it starts.
     eng::GameObject& directorGo = scene.createObject("MenuManager");
     auto& menu = directorGo.addComponent<MenuManager>();

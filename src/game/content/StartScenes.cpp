@@ -2,11 +2,16 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/GameUI.h"
-#include "game/menu/MenuManager.h"
 #include "game/content/SoundClips.h"
+#include "game/content/UiBuild.h"
+#include "game/menu/MenuManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/SplashScript.h"
+#include "game/profile/PlayerConfig.h"
+#include "game/profile/SaveNotice.h"
 
 namespace game {
 
@@ -17,6 +22,7 @@ constexpr float kMusicVolume = 0.6f;
 
 void buildSplash(eng::Scene& scene) {
     ensureSoundOwner(scene);
+    ensureSaveNotice(scene);
     scene.createObject("SplashScript").addComponent<SplashScript>();
 }
 
@@ -36,6 +42,24 @@ SoundManager& ensureSoundOwner(eng::Scene& scene) {
     // the build ends, and the builder's next call must find this one.
     SoundManager::Instance = manager;
     return manager;
+}
+
+SaveNotice& ensureSaveNotice(eng::Scene& scene) {
+    if (SaveNotice* live = SaveNotice::Instance.get()) return *live;
+    eng::GameObject& canvasGo = scene.createObject("SaveNotice");
+    canvasGo.addComponent<eng::ui::RectTransform>();
+    canvasGo.addComponent<eng::ui::Canvas>().sortOrder = 1000;  // above every screen
+    auto& notice = canvasGo.addComponent<SaveNotice>();
+    eng::GameObject& banner = content::uiNode(canvasGo, "banner", {0.5f, 1.0f}, {0, -300}, {1200, 100});
+    auto& back = banner.addComponent<eng::ui::Image>(glm::vec4(0.55f, 0.08f, 0.08f, 0.92f));
+    back.setCornerRadius(24);
+    back.setRaycastTarget(false);  // a line to read: the taps go to the screen below
+    notice.message = &content::label(banner, "tMessage", "", {0.5f, 0.5f}, {0, 0}, {1160, 84}, 40);
+    notice.banner = &banner;
+    banner.setActive(false);
+    // Published now, as the sound owner is: the builder's next call must find it.
+    SaveNotice::Instance = notice;
+    return notice;
 }
 
 void handleBack() {

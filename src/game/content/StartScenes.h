@@ -4,6 +4,7 @@
 
 namespace game {
 
+class SaveNotice;
 class SoundManager;
 
 // The scene the game opens with, unless --scene names another.
@@ -13,6 +14,10 @@ inline constexpr const char* kStartScene = "Splash";
 // scene the run may start in calls it, so the owner exists before the menu
 // uses it.
 SoundManager& ensureSoundOwner(eng::Scene& scene);
+
+// The run's notice that progress could not be saved, built into `scene` if none
+// lives yet; every scene the run may start in calls it, as for the sound owner.
+SaveNotice& ensureSaveNotice(eng::Scene& scene);
 
 // Registers "Splash" as the start-up scene.
 void registerStartScenes();
