@@ -337,9 +337,10 @@ public:
     glm::vec2 press{0.0f};
     void Update() override {
         phase_ += eng::Time::deltaTime;
-        // The bend is 0.2 degrees a pixel: -150 px raises the shot by its most
-        // (20 degrees) and +200 px lowers it by its most (40).
-        const float offset = 25.0f + 175.0f * std::sin(phase_ * 2.1f);
+        // A full draw (a share of the screen's height) reaches either limit of
+        // the bend: the swing passes both.
+        const float full = game::PlayerManager::kFullDrawScreenShare * static_cast<float>(eng::Screen::height);
+        const float offset = full * (0.1f + 1.1f * std::sin(phase_ * 2.1f));
         eng::Input::queue({.type = eng::PointerEvent::Type::Move, .fingerId = eng::Input::kMouse,
                            .position = press + glm::vec2(0, offset)});
     }

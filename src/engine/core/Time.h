@@ -21,6 +21,16 @@ struct Time {
     static inline double unscaledTime = 0.0;
     // Frames begun since the engine started (1 during the first frame).
     static inline std::int64_t frameCount = 0;
+    // Unscaled seconds of a hit-stop still to run: while it lasts game time
+    // stands still (deltaTime 0) without touching timeScale, so a pause that
+    // opens or closes meanwhile keeps its own value. Only the engine counts it down.
+    static inline float hitStopSeconds = 0.0f;
+
+    // Holds game time still for the next `seconds` of unscaled time, from the
+    // next frame on; a longer stop already running is kept, stops never add up.
+    static void hitStop(float seconds) {
+        if (seconds > hitStopSeconds) hitStopSeconds = seconds;
+    }
 
     // Back to the values of a fresh start (the engine calls it when it is created).
     static void reset() {
@@ -29,6 +39,7 @@ struct Time {
         fixedDeltaTime = 1.0f / 60.0f;
         time = unscaledTime = 0.0;
         frameCount = 0;
+        hitStopSeconds = 0.0f;
     }
 };
 

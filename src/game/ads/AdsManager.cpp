@@ -29,14 +29,14 @@ void AdsManager::Start() {
 }
 
 void AdsManager::RequestRewardBasedVideo() {
-    eng::log::info("HandleRewardBasedVideoFailedToLoad event received with message: no advertising service in this build");
+    eng::log::debug("HandleRewardBasedVideoFailedToLoad event received with message: no advertising service in this build");
 }
 
-void AdsManager::RequestInterstitial() { eng::log::info("interstitial not loaded: no advertising service in this build"); }
+void AdsManager::RequestInterstitial() { eng::log::debug("interstitial not loaded: no advertising service in this build"); }
 
 void AdsManager::ShowAd() {
     ++showAdCalls_;
-    if (!IsInterstitialLoaded()) eng::log::info("interstitial not shown: none loaded");
+    if (!IsInterstitialLoaded()) eng::log::debug("interstitial not shown: none loaded");
 }
 
 void AdsManager::ShowRewardAd(bool isingame) {
@@ -46,7 +46,7 @@ void AdsManager::ShowRewardAd(bool isingame) {
         if (battleReward()) battleReward()(false);
     } else {
         // The menu's offer shows its own "not available" message; it joins when the menu exists.
-        eng::log::info("rewarded video for the menu: none loaded");
+        eng::log::debug("rewarded video for the menu: none loaded");
     }
 }
 

@@ -348,8 +348,6 @@ void AutoplayBot::LateUpdate() {
     using Type = eng::PointerEvent::Type;
     const glm::vec2 press{kPressAt.x * static_cast<float>(eng::Screen::width),
                           kPressAt.y * static_cast<float>(eng::Screen::height)};
-    // Pixels of drag per degree of bend, as the archer converts them.
-    const float pixelsPerDegree = 10.0f / archer->sensitivity;
     float bend = 0.0f;
     switch (phase_) {
         case Phase::Idle: {
@@ -368,7 +366,7 @@ void AutoplayBot::LateUpdate() {
         case Phase::Pressed: {
             bool now = false;
             if (!aimAt(*archer, bend, now)) bend = 0.0f;
-            dragPixels_ = bend * pixelsPerDegree;
+            dragPixels_ = archer->dragForBend(bend);
             queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
             phase_ = Phase::Drawn;
             phaseFrames_ = 0;
@@ -378,7 +376,7 @@ void AutoplayBot::LateUpdate() {
             // Follow the target while the bend settles, then let go.
             bool now = false;
             if (aimAt(*archer, bend, now)) {
-                dragPixels_ = bend * pixelsPerDegree;
+                dragPixels_ = archer->dragForBend(bend);
                 queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
             }
             if (phaseFrames_ < kHoldFrames) return;

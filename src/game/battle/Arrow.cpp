@@ -15,6 +15,7 @@
 #include "game/battle/EnemyManager.h"
 #include "game/battle/FreezeArea.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/HitFeedback.h"
 #include "game/battle/SoundSetting.h"
 
 namespace game {
@@ -127,6 +128,8 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
     const bool isLeg = listed(legColliderNames, part);
     const bool isChest = !isLeg && listed(chestBoneNames, part);
     const bool isHead = !isLeg && !isChest && listed(headBoneNames, part);
+    if (enemy && (isLeg || isChest || isHead))
+        if (auto* feedback = HitFeedback::Instance.get()) feedback->enemyHit(root, isHead);
     if ((isLeg || isChest || isHead) && arrowType == arrowTypes::Three) {
         if (enemy) enemy->die(false, false);
         playAudio(1.0f, 0.8f, enemy);

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/battle/EnemyManager.h"
+#include "game/battle/HitFeedback.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void Explosion::explode() {
     }
     for (auto& enemy : inRange)
         if (enemy) enemy->die(false, false);
+    if (auto* feedback = HitFeedback::Instance.get()) feedback->shake(1.6f, 0.35f);
     StartSequence(removeCollider());
 }
 

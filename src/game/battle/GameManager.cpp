@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "game/battle/EnemySlider.h"
 #include "game/battle/GameUI.h"
+#include "game/battle/HitFeedback.h"
 #include "game/battle/PlayerManager.h"
 #include "game/battle/TrapGame.h"
 #include "game/menu/MenuManager.h"
@@ -139,6 +140,7 @@ void GameManager::CalculateEnemy() {
         for (int i = 0; i < type.EnemyCount; ++i) LevelEnemies.push_back(type.Prefab);
     if (level.LevelEnemies.size() >= 2) SuffleList(LevelEnemies);
     ui().SetEnemyText(TotalEnemy, false, 0);
+    if (auto* feedback = HitFeedback::Instance.get()) feedback->announceDay(CurrentLevel + 1, TotalEnemy);
     StartSequence(StartGame());
 }
 
@@ -162,7 +164,7 @@ eng::Sequence GameManager::StartGame() {
 
 void GameManager::EnemyCome() {
     if (!GameUI::Instance || !ui().IsGamePlaying) return;
-    eng::log::info("release enemy {}", EnemyNo);
+    eng::log::debug("release enemy {}", EnemyNo);
     if (EnemyNo >= static_cast<int>(LevelEnemies.size())) return;
     EnemyPre = LevelEnemies[EnemyNo];
     const eng::Transform& spawn = *SpawnPoint[CurrentSP];
@@ -292,19 +294,24 @@ void GameManager::SetPlayerArrow(int arrowNo, const glm::vec4& arrowColor) {
 void GameManager::StrikeArrowFire() { StartSequence(IeShowStrikeEffect()); }
 
 eng::Sequence GameManager::IeShowStrikeEffect() {
-    static constexpr glm::vec4 kYellow{1.0f, 0.92f, 0.016f, 1.0f};
-    static constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+    // A warm glow rather than a white-out: the sun swells by at most half again
+    // over half a second and eases back, so no frame of the strike jumps the
+    // screen by anything near half its range (a flash that size may trigger
+    // photosensitive seizures).
+    static constexpr glm::vec4 kWarm{1.0f, 0.93f, 0.7f, 1.0f};
+    static constexpr float kGain = 1.5f;
     if (!LightingStrike.empty()) scene().instantiate(LightingStrike);
     if (MainCam) eng::Tween::shakeRotation(*MainCam, 0.5f, 10.0f, 10, 90.0f, true);
     const eng::Ref<eng::Light> sun = light;
     if (!sun) co_return;
     const float intensity = sun->intensity();
-    eng::Tween::color(*sun, kYellow, 0.5f);
-    eng::Tween::intensity(*sun, 10.0f, 0.5f);
+    const glm::vec4 colour = sun->color();
+    eng::Tween::color(*sun, kWarm, 0.5f);
+    eng::Tween::intensity(*sun, intensity * kGain, 0.5f);
     co_await eng::WaitSeconds{0.5f};
     // The scene may have gone on without its light in the meantime.
     if (!sun) co_return;
-    eng::Tween::color(*sun, kWhite, 0.5f);
+    eng::Tween::color(*sun, colour, 0.5f);
     eng::Tween::intensity(*sun, intensity, 0.5f);
 }
 

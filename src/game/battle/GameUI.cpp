@@ -12,6 +12,7 @@
 #include "game/ads/BuildSettings.h"
 #include "game/battle/ArrowGame.h"
 #include "game/battle/BattleProfile.h"
+#include "game/battle/HitFeedback.h"
 #include "game/battle/RefillArrowInGame.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/TrapGameStore.h"
@@ -115,11 +116,16 @@ void GameUI::SetEnemyText(int TotalEnemy, bool Iskill, int points) {
     addSaturating(Mdata.KillEnemies, 1);
     addSaturating(EarnCoins, kCoinsPerKill);
     addSaturating(EarnedXPPoints, points);
+    if (auto* feedback = HitFeedback::Instance.get()) feedback->killed(kCoinsPerKill);
 }
 
 void GameUI::HitTower(float HitValue) {
     if (!IsGamePlaying || !TowerHealth) return;
     TowerHealth->setFillAmount(TowerHealth->fillAmount() - HitValue);
+    if (auto* feedback = HitFeedback::Instance.get()) {
+        feedback->towerHealth(*TowerHealth, TowerHealth->fillAmount());
+        feedback->shake(0.8f, 0.25f);
+    }
     if (TowerHealth->fillAmount() <= 0.0f && director()) director()->GameComplete(false);
 }
 
@@ -164,7 +170,7 @@ void GameUI::SetArrowsOnUI() {
         }
         gm->IsCanShoot = true;
     }
-    eng::log::info("arrows held: {}", TotalPlayerArrow);
+    eng::log::debug("arrows held: {}", TotalPlayerArrow);
     if (TotalPlayerArrow == 0) {
         OpenArrowScreen(0);
         gm->IsCanShoot = false;
@@ -504,7 +510,18 @@ void GameUI::BtnSettingSound() {
 void GameUI::BtnShare() {
     buttonSound();
     const eng::ShareResult shared = eng::share(std::string(kShareText) + std::string(settings::kStorePageAddress));
-    eng::log::info("share: {}", shared.message);
+    if (!shared.ok) return;
+    eng::GameObject* caption = scene().find("BtnShare/caption");
+    auto* text = caption ? caption->getComponent<eng::ui::Text>() : nullptr;
+    // Already saying so: the running wait puts the caption back.
+    if (!text || text->text() == kCopiedCaption) return;
+    const eng::Ref<eng::ui::Text> label = *text;
+    const std::string own = text->text();
+    text->setText(kCopiedCaption);
+    StartSequence([](eng::Ref<eng::ui::Text> label, std::string own) -> eng::Sequence {
+        co_await eng::WaitSecondsUnscaled{2.0f};
+        if (auto* t = label.get()) t->setText(own);
+    }(label, own));
 }
 
 void GameUI::BtnRateNow() {

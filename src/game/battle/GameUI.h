@@ -51,6 +51,8 @@ public:
     static constexpr int kCoinsPerKill = 30;
     // The text that sharing sends, followed by the game's store page.
     static constexpr const char* kShareText = "Play now Awesome Game Tarsel ";
+    // The share button's caption for a while after sharing put the text on the clipboard.
+    static constexpr const char* kCopiedCaption = "COPIED!";
     // Shown by the refill dialog when the coins do not cover its price.
     static constexpr const char* kNoCoinsMessage = "You do not have enough coins";
     // Shown by the refill dialog when no rewarded video can be shown.
@@ -166,6 +168,8 @@ public:
     void BtnBackRefillThisArrow();
     void BtnSettingMusic();
     void BtnSettingSound();
+    // Shares the game; where that copies to the clipboard the button says so
+    // for 2 s of real time (it is pressed on the paused screen).
     void BtnShare();
     void BtnRateNow();
     void ShowPopupOfBuyArrows();

@@ -12,9 +12,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/battle/Arrow.h"
+#include "game/battle/BattleTags.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
 #include "game/battle/SoundSetting.h"
@@ -28,13 +31,36 @@ namespace {
 // The prediction probe ends the line where an arrow would stick: on a solid
 // collider or an enemy's trigger (the bomber's body), not in the tower's
 // reach, a fire or a blast.
-bool probeStops(eng::PhysicsWorld& physics, const glm::vec3& at) {
+eng::Collider* probeStops(eng::PhysicsWorld& physics, const glm::vec3& at) {
     for (eng::Collider* c : physics.overlapSphere(at, PlayerManager::kPredictionProbeRadius))
-        if (c && Arrow::stopsAt(*c)) return true;
-    return false;
+        if (c && Arrow::stopsAt(*c)) return c;
+    return nullptr;
 }
 
 }  // namespace
+
+float PlayerManager::bendForDrag(float pixels) const {
+    const float full = kFullDrawScreenShare * static_cast<float>(std::max(eng::Screen::height, 1));
+    const float u = std::clamp(pixels * sensitivity / full, -1.0f, 1.0f);
+    const float shape = kLinearBendShare * u + (1.0f - kLinearBendShare) * u * u * u;
+    return shape * (u >= 0.0f ? maxAimRotation : minAimRotation);
+}
+
+float PlayerManager::dragForBend(float degrees) const {
+    const float limit = degrees >= 0.0f ? maxAimRotation : minAimRotation;
+    if (!(limit > 0.0f) || !(sensitivity > 0.0f)) return 0.0f;
+    const float target = std::clamp(degrees / limit, -1.0f, 1.0f);
+    // The shape rises strictly over [-1, 1]: halve the interval down to a hair.
+    float lo = -1.0f;
+    float hi = 1.0f;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        const float shape = kLinearBendShare * mid + (1.0f - kLinearBendShare) * mid * mid * mid;
+        (shape < target ? lo : hi) = mid;
+    }
+    const float full = kFullDrawScreenShare * static_cast<float>(std::max(eng::Screen::height, 1));
+    return 0.5f * (lo + hi) * full / sensitivity;
+}
 
 void PlayerManager::Start() {
     if (lineRenderer) defaultLineColor = lineRenderer->material().color();
@@ -101,6 +127,7 @@ void PlayerManager::Update() {
     const bool inReload = reloading();
     if (eng::Input::pointerHeld() && IsTouchDown && !inReload && canAim) {
         setAiming(true);
+        fadeHero(true);
         const glm::vec3 start =
             idleArrow ? launchPoint() + idleArrow->transform().right() * -0.3f : launchPoint();
         ShowArrowPrediction(start, launchVelocity(), scene().system<eng::PhysicsWorld>().gravity());
@@ -138,8 +165,7 @@ void PlayerManager::LateUpdate() {
         // Only an accepted press bends the bow: a press refused over a widget
         // would otherwise bend it from where the last draw began.
         if (eng::Input::pointerHeld() && IsTouchDown) {
-            zRotation = std::clamp((eng::Input::pointerPosition().y - mouseStart) * (sensitivity / 10.0f),
-                                   -minAimRotation, maxAimRotation);
+            zRotation = bendForDrag(eng::Input::pointerPosition().y - mouseStart);
         } else if (std::trunc(zRotation) != 0.0f) {
             zRotation += zRotation > 0.0f ? -1.0f : 1.0f;
         }
@@ -151,6 +177,8 @@ void PlayerManager::LateUpdate() {
         IsTouchDown = false;
         predictionLineSteps = 0;
         if (auto* line = lineRenderer.get()) line->setPositionCount(0);
+        hideLanding();
+        fadeHero(false);
         if (!reloading() && canAim) {
             // A draw held while the gate closed (the battle decided, the game
             // paused, the arrows spent) is let go without a shot.
@@ -200,9 +228,10 @@ void PlayerManager::ShowArrowPrediction(const glm::vec3& initialPosition, const 
     points.clear();
     glm::vec3 p = initialPosition;
     glm::vec3 v = initialVelocity;
+    eng::Collider* met = nullptr;
     while (true) {
         points.push_back(p);
-        if (probeStops(physics, p)) break;
+        if ((met = probeStops(physics, p))) break;
         v += gravity * dt;
         p += v * dt;
         if (static_cast<int>(points.size()) >= kMaxPredictionPoints) break;
@@ -210,8 +239,53 @@ void PlayerManager::ShowArrowPrediction(const glm::vec3& initialPosition, const 
     predictionLineSteps = static_cast<int>(points.size());
     if (auto* line = lineRenderer.get()) {
         line->setPositions(points);
-        line->setEndColor({1.0f, 1.0f, 1.0f, 0.0f});
+        // Faded toward the end, never out: the whole flight stays readable.
+        line->setEndColor({1.0f, 1.0f, 1.0f, 0.35f});
     }
+    predictsLanding_ = met != nullptr;
+    predictedLanding_ = p;
+    eng::GameObject* marker = landingMarker.get();
+    if (!marker) return;
+    marker->setActive(predictsLanding_);
+    if (!predictsLanding_) return;
+    marker->transform().setPosition(p);
+    // Grows with the distance, so it reads the same size far down the field as near.
+    marker->transform().setLocalScale(glm::vec3(std::max(1.0f, glm::distance(initialPosition, p) / 12.0f)));
+    // Red over an enemy: the shot is on.
+    const bool onEnemy = met->transform().root().gameObject().tag() == kEnemyTag;
+    for (auto* d : marker->getComponentsInChildren<eng::Drawable>())
+        d->material().setEmissive(onEnemy ? glm::vec3(1.0f, 0.15f, 0.1f) : glm::vec3(0.9f, 0.9f, 0.9f));
+}
+
+void PlayerManager::fadeHero(bool faded) {
+    if (faded == heroFaded_) return;
+    heroFaded_ = faded;
+    if (!faded) {
+        for (auto& f : faded_)
+            if (auto* d = f.renderer.get()) d->setMaterials(f.own);
+        faded_.clear();
+        return;
+    }
+    const auto keepsItsLook = [this](const eng::Transform& t) {
+        for (const eng::GameObject* kept : {bow.get(), idleArrow.get(), landingMarker.get()})
+            if (kept && (t.gameObject().id() == kept->id() || t.isChildOf(kept->transform()))) return true;
+        return false;
+    };
+    for (auto* d : gameObject().getComponentsInChildren<eng::Drawable>()) {
+        if (keepsItsLook(d->transform()) || d == lineRenderer.get()) continue;
+        faded_.push_back({.renderer = *d, .own = {d->materials().begin(), d->materials().end()}});
+        for (auto& m : d->materials()) {
+            glm::vec4 c = m.color();
+            c.w *= kHeldHeroOpacity;
+            m.setColor(c);
+            m.setTransparent(true);
+        }
+    }
+}
+
+void PlayerManager::hideLanding() {
+    predictsLanding_ = false;
+    if (eng::GameObject* marker = landingMarker.get()) marker->setActive(false);
 }
 
 void PlayerManager::SetArrow(int ArrowNo, const glm::vec4& arrowColor) {

@@ -13,14 +13,17 @@
 // written), LateUpdate bends the bones and handles the release (after it).
 #include <array>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Material.h"
 
 namespace eng {
+class Drawable;
 class Animator;
 class AudioSource;
 class LineRenderer;
@@ -35,6 +38,15 @@ public:
     static constexpr float kPredictionProbeRadius = 0.1f;
     // Game seconds after a shot before the next one may leave.
     static constexpr float kCoolDownSeconds = 0.5f;
+    // Share of the screen's height a drag covers from no bend to either limit.
+    static constexpr float kFullDrawScreenShare = 0.45f;
+    // Share of the bend that grows in proportion to the drag; the rest grows with
+    // its cube, so the bends that reach the field take a long, finger-sized drag
+    // and the far ends of the range stay reachable.
+    static constexpr float kLinearBendShare = 0.3f;
+    // Share of its opacity the hero keeps while a draw is held: the gate and the
+    // near path below the tower show through it.
+    static constexpr float kHeldHeroOpacity = 0.35f;
     // The hero's layer-0 state during which no draw or release is taken.
     static constexpr const char* kReloadingState = "Reloading";
 
@@ -52,7 +64,9 @@ public:
     std::array<std::string, 6> AllArrows;    // arrow templates by arrow id
     std::array<float, 3> PYangle{};          // yaw of the whole hero per spawn path, degrees
     std::array<float, 3> Yangle{};           // yaw of the aim pointer per spawn path, degrees
-    float sensitivity = 2.0f;
+    eng::Ref<eng::GameObject> landingMarker;  // shown where the predicted flight ends
+    // Multiplies the drag: 1 reaches either bend limit over kFullDrawScreenShare of the screen's height.
+    float sensitivity = 1.0f;
     float maxAimRotation = 40.0f;  // upper bound of the bend, degrees
     float minAimRotation = 20.0f;  // magnitude of its lower bound, degrees
 
@@ -87,6 +101,14 @@ public:
     // Reports the shot and holds the next one for the cool-down.
     eng::Sequence ArrowFired();
 
+    // The bend (degrees, clamped to the limits) of a drag of `pixels` up (negative: down)
+    // on the current screen, and the drag that gives `degrees`: its inverse within the limits.
+    [[nodiscard]] float bendForDrag(float pixels) const;
+    [[nodiscard]] float dragForBend(float degrees) const;
+    // The end of the last prediction line when it met something an arrow sticks in.
+    [[nodiscard]] bool predictsLanding() const { return predictsLanding_; }
+    [[nodiscard]] const glm::vec3& predictedLanding() const { return predictedLanding_; }
+
     // Where the next shot leaves and how fast, as the prediction line uses them.
     [[nodiscard]] glm::vec3 launchPoint() const;
     [[nodiscard]] glm::vec3 launchVelocity() const;
@@ -102,7 +124,20 @@ private:
     void fire();
 
     eng::Ref<eng::Animator> bowAnimator;
+    void hideLanding();
+    // Fades the hero's body (not the bow, the arrow, the line or the marker) while
+    // a draw is held, and gives back its own materials after.
+    void fadeHero(bool faded);
+
     eng::Ref<eng::GameObject> lastArrow_;
+    struct FadedSurface {
+        eng::Ref<eng::Drawable> renderer;
+        std::vector<eng::Material> own;
+    };
+    std::vector<FadedSurface> faded_;
+    bool heroFaded_ = false;
+    glm::vec3 predictedLanding_{0.0f};
+    bool predictsLanding_ = false;
     // A bone that no clip rewrites would keep last frame's bend: the bend is
     // applied to the pose found before it, which is remembered here.
     glm::quat spineRest_{1, 0, 0, 0}, spineBent_{0, 0, 0, 0};

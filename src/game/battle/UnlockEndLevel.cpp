@@ -50,17 +50,17 @@ void UnlockEndLevel::CheckEndGameData() {
     EndBow = available(bows, level);
     EndTrap = available(traps, level);
     if (StartArrow < EndArrow) {
-        eng::log::info("new arrow unlock");
+        eng::log::debug("new arrow unlock");
         const ArrowData& a = arrows[EndArrow - 1];
         announce(NewArrow, a.ArrowSprite, tNewArrow, a.ArrowName, ArrowUnlockScreen);
     }
     if (StartBow < EndBow) {
-        eng::log::info("new bow unlock");
+        eng::log::debug("new bow unlock");
         const BowData& b = bows[EndBow - 1];
         announce(NewBow, b.BowSprite, tNewBow, b.Name, BowUnlockScreen);
     }
     if (StartTrap < EndTrap) {
-        eng::log::info("new trap unlock");
+        eng::log::debug("new trap unlock");
         const TrapsData& t = traps[EndTrap - 1];
         announce(NewTrap, t.TrapImage, tNewTrap, t.TrapName, TrapUnlockScreen);
     }

@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -306,10 +307,20 @@ void equipArcher(eng::GameObject& hero, const HumanoidBones& bones, PlayerManage
     eng::GameObject& lineGo = child(hero, "PredictionLine");
     auto& line = lineGo.addComponent<eng::LineRenderer>();
     line.setUseWorldSpace(true);
-    line.setWidth(0.06f);
-    line.setStartColor({1, 1, 1, 0.9f});
-    line.setEndColor({1, 1, 1, 0});
+    // Thick enough to read on a phone held at arm's length.
+    line.setWidth(0.13f);
+    line.setStartColor({1, 1, 1, 0.95f});
+    line.setEndColor({1, 1, 1, 0.35f});
     archer.lineRenderer = &line;
+
+    // Where the flight ends: a glowing bead in a ring, out of the scene's shadows.
+    eng::GameObject& marker = child(hero, "LandingMarker");
+    addMesh(marker, sphere(0.2f, 12, 8)).setCastShadows(false);
+    eng::GameObject& ring = child(marker, "ring");
+    addMesh(ring, cylinder(0.5f, 0.03f, 20, glm::vec4(1, 1, 1, 1))).setCastShadows(false);
+    for (auto* d : marker.getComponentsInChildren<eng::Drawable>()) d->material().setEmissive(glm::vec3(0.9f));
+    marker.setActive(false);
+    archer.landingMarker = &marker;
 
     const auto& clips = soundClips();
     eng::GameObject& pull = child(hero, "bowPullAudio");

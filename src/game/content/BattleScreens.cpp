@@ -15,6 +15,7 @@
 #include "game/battle/ArrowStoreGameOver.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
+#include "game/battle/HitFeedback.h"
 #include "game/battle/RefillArrowInGame.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/TrapGameStore.h"
@@ -59,6 +60,24 @@ void buildHud(eng::GameObject& play, GameUI& ui) {
 
     button(play, "BtnWeapon", "ARROWS", {1, 0}, {-180, 250}, {300, 90}, kBlue, "plus",
            onUi(ui, [](GameUI& s) { s.BtnWeapon(); }));
+}
+
+// The hit pops and the red edge of a low tower, over the rest of the battle panel.
+void buildHitFeedback(eng::GameObject& play, GameUI& ui) {
+    auto& feedback = ui.gameObject().addComponent<HitFeedback>();
+    eng::GameObject& edge = panel(play, "LowHealthEdge");
+    // Each strip reaches far past its edge, so wider screens than the canvas are edged too.
+    const glm::vec4 red{0.85f, 0.05f, 0.05f, 0.45f};
+    const struct {
+        glm::vec2 anchor, at, size;
+    } strips[] = {{{0, 0.5f}, {-440, 0}, {1000, 3000}},
+                  {{1, 0.5f}, {440, 0}, {1000, 3000}},
+                  {{0.5f, 1}, {0, 460}, {6000, 1000}},
+                  {{0.5f, 0}, {0, -460}, {6000, 1000}}};
+    for (const auto& s : strips) image(edge, "strip", s.anchor, s.at, s.size, red).setRaycastTarget(false);
+    edge.setActive(false);
+    feedback.lowHealthEdge = &edge;
+    feedback.popLayer = &panel(play, "HitPops");
 }
 
 // --- arrow bar: the normal arrow at the right, special kinds to its left ---
@@ -374,6 +393,7 @@ void buildBattleScreens(eng::GameObject& canvas, GameUI& ui, GameManager& gm) {
     if (ui.GamePlayScreen) {
         buildHud(*ui.GamePlayScreen, ui);
         buildArrowBar(*ui.GamePlayScreen, ui);
+        buildHitFeedback(*ui.GamePlayScreen, ui);
     }
     buildTrapBar(canvas, ui, gm);
     buildWeaponScreen(canvas, ui);

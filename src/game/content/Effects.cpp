@@ -139,7 +139,9 @@ void buildIce(eng::GameObject& root) {
 }
 
 void buildBlood(eng::GameObject& root) {
-    auto s = burst(24, rgb(0xb3121b), rgb(0x6e0a10), 2.5f, 0.18f, 0.6f);
+    // Big and bright enough to read at 720 lines from the tower: a spray of
+    // large drops, a little brighter than blood, against the enemy's colours.
+    auto s = burst(40, rgb(0xe0202a), rgb(0x8a0c14), 3.2f, 0.32f, 0.7f);
     s.gravityModifier = 0.8f;
     s.shape = eng::ParticleShape::Cone;
     s.shapeAngle = 30.0f;

@@ -44,9 +44,11 @@ struct EnemyKind {
 
 // Balance: a grunt falls to one head shot or two chest hits; a runner is quick
 // and frail; a brute soaks arrows and hits the tower hard; a knight's armour
-// takes a head shot and a chest hit or a flurry of leg hits.
-const std::array<EnemyKind, 4>& kinds() {
-    static const std::array<EnemyKind, 4> list{{
+// takes a head shot and a chest hit or a flurry of leg hits. A recruit, the
+// first day's enemy, is a grunt who has not learnt to run: slow, falling to any
+// one hit on the body, with feeble blows, so a new player has time to learn to aim.
+const std::array<EnemyKind, 5>& kinds() {
+    static const std::array<EnemyKind, 5> list{{
         {.name = templates::EnemyGrunt, .body = "Body_Grunt",
          .look = HumanoidLook{.skin = rgb(0x7fa34a), .shirt = rgb(0x8a5a33), .pants = rgb(0x5b4630),
                               .boots = rgb(0x3a2a1c), .accent = rgb(0x4d3522), .height = 0.9f, .bulk = 1.1f,
@@ -72,6 +74,12 @@ const std::array<EnemyKind, 4>& kinds() {
                               .leftHand = HandItem::Shield, .cape = true, .armour = true},
          .startLives = 20, .headDamage = 14, .chestDamage = 6, .legDamage = 4, .xp = 25,
          .freezeDamage = 2.0f, .runSpeed = 1.9f, .walkSpeed = 1.2f, .legHitWaitTime = 1.2f, .towerHitValue = 8.0f},
+        {.name = templates::EnemyRecruit, .body = "Body_Recruit",
+         .look = HumanoidLook{.skin = rgb(0x8fb85a), .shirt = rgb(0xc23b2b), .pants = rgb(0x3f4a5c),
+                              .boots = rgb(0x2a2a2a), .accent = rgb(0xe8d36a), .height = 0.9f, .bulk = 1.0f,
+                              .headgear = Headgear::None, .rightHand = HandItem::Club, .eyes = rgb(0xffd21f)},
+         .startLives = 6, .headDamage = 6, .chestDamage = 6, .legDamage = 6, .xp = 10,
+         .freezeDamage = 2.0f, .runSpeed = 1.3f, .walkSpeed = 1.0f, .legHitWaitTime = 2.0f, .towerHitValue = 3.0f},
     }};
     return list;
 }

@@ -13,6 +13,7 @@ inline constexpr std::string_view EnemyRunner = "Enemy_Runner";
 inline constexpr std::string_view EnemyBrute = "Enemy_Brute";
 inline constexpr std::string_view EnemyKnight = "Enemy_Knight";
 inline constexpr std::string_view Bomber = "Bomber";
+inline constexpr std::string_view EnemyRecruit = "Enemy_Recruit";
 
 // The archer's arrows, one per arrow kind, in arrow-id order.
 inline constexpr std::string_view ArrowNormal = "Arrow_Normal";
@@ -22,8 +23,9 @@ inline constexpr std::string_view ArrowThree = "Arrow_Three";
 inline constexpr std::string_view ArrowFire = "Arrow_Fire";
 inline constexpr std::string_view ArrowSpark = "Arrow_Spark";
 
-inline constexpr std::array<std::string_view, 5> kEnemies{EnemyGrunt, EnemyRunner, EnemyBrute, EnemyKnight,
-                                                          Bomber};
+// The walking kinds first, as the bench counts them; the recruit came later.
+inline constexpr std::array<std::string_view, 6> kEnemies{EnemyGrunt, EnemyRunner, EnemyBrute, EnemyKnight,
+                                                          Bomber,     EnemyRecruit};
 inline constexpr std::array<std::string_view, 6> kArrows{ArrowNormal, ArrowExplosion, ArrowFrozen,
                                                          ArrowThree,  ArrowFire,      ArrowSpark};
 

@@ -66,7 +66,7 @@ R getRecord(const char* key, LogNew logNew = LogNew::no) {
     const std::string json = toJson(result);
     if (missing) {
         (void)store.setText(key, json);
-        if (logNew == LogNew::yes) eng::log::info("{}", json);
+        if (logNew == LogNew::yes) eng::log::debug("{}", json);
         return result;
     }
     // Keep what was there before replacing it, in one transaction, so no moment
@@ -85,7 +85,7 @@ R getRecord(const char* key, LogNew logNew = LogNew::no) {
         eng::log::error("profile: \"{}\" {} and could not be {}; using {} for now", key, what,
                         badKey ? "replaced" : "kept aside (no free key for its text)",
                         record ? "what was read" : "the defaults");
-    if (!record && logNew == LogNew::yes) eng::log::info("{}", json);
+    if (!record && logNew == LogNew::yes) eng::log::debug("{}", json);
     return result;
 }
 

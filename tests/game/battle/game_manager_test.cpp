@@ -243,26 +243,28 @@ TEST(BattleTraps, LayingTakingBackAndOnePerPath) {
     EXPECT_EQ(b.alive(), 1);
 }
 
-TEST(BattleStrike, TheFlashTurnsTheLightYellowAndBrightThenBackWithABoltAndAShake) {
+TEST(BattleStrike, TheFlashWarmsAndBrightensTheLightThenBackWithABoltAndAShake) {
     Battle b;
     b.singleKindLevel("Enemy_Grunt", 3);
     b.begin();
     b.run(0.6f);  // the camera has settled on its station
     auto& sun = *b.gm().light;
     const float before = sun.intensity();
+    const glm::vec4 colour = sun.color();
     const glm::quat still = b.gm().MainCam->rotation();
     b.gm().StrikeArrowFire();
     EXPECT_NE(b.scene().find("Fx_LightningStrike"), nullptr);
     b.run(0.25f);
     EXPECT_GT(glm::angle(b.gm().MainCam->rotation() * glm::inverse(still)), glm::radians(0.5f)) << "the camera shakes";
     b.run(0.2f);
-    EXPECT_NEAR(sun.intensity(), 10.0f, 0.3f);
-    EXPECT_NEAR(sun.color().z, 0.016f, 0.05f) << "yellow";
+    EXPECT_GT(sun.intensity(), before * 1.3f) << "brighter";
+    EXPECT_LE(sun.intensity(), before * 1.5f + 1e-3f) << "by at most half again";
+    EXPECT_LT(sun.color().z, 0.8f) << "warmer";
     b.run(0.15f);
     EXPECT_LT(glm::angle(b.gm().MainCam->rotation() * glm::inverse(still)), glm::radians(0.01f)) << "and settles";
     b.run(0.6f);
     EXPECT_NEAR(sun.intensity(), before, 1e-3f);
-    EXPECT_EQ(sun.color(), glm::vec4(1.0f));
+    EXPECT_EQ(sun.color(), colour) << "the sun's own colour back";
 }
 
 TEST(BattleDeterminism, TheSameSeedPlaysTheSameBattle) {
@@ -446,9 +448,8 @@ std::vector<int> bendsThatReach(Battle& b, game::EnemyManager& enemy, float reac
     std::vector<int> out;
     if (!chest) return out;
     mouse(b, eng::PointerEvent::Type::Down, kField);
-    const float pixelsPerDegree = 10.0f / a.sensitivity;
     for (int bend = -static_cast<int>(a.minAimRotation); bend <= static_cast<int>(a.maxAimRotation); ++bend) {
-        mouse(b, eng::PointerEvent::Type::Move, kField + glm::vec2(0, static_cast<float>(bend) * pixelsPerDegree));
+        mouse(b, eng::PointerEvent::Type::Move, kField + glm::vec2(0, a.dragForBend(static_cast<float>(bend))));
         b.engine().frame(kFrame);  // the line of a frame follows the bend of the frame before
         for (const glm::vec3& p : a.lineRenderer->positions())
             if (glm::distance(p, chest->position()) < reach) {

@@ -181,6 +181,32 @@ TEST(Toggles, TheSoundOwnerFollowsThemAtOnce) {
     EXPECT_TRUE(music.isPlaying());
 }
 
+TEST(ShareButton, SaysCopiedForAWhileWhenTheTextWentToTheClipboard) {
+    for (const bool copies : {true, false}) {
+        SCOPED_TRACE(copies);
+        std::vector<std::string> copied;
+        eng::setSystemShell({.openUrl = {}, .setClipboard = [&](const std::string& text) {
+                                 copied.push_back(text);
+                                 return copies;
+                             }});
+        Battle b;
+        start(b);
+        b.ui().BtnPause();
+        auto& caption = *b.scene().find("BtnShare/caption")->getComponent<eng::ui::Text>();
+        const std::string own = caption.text();
+        b.ui().BtnShare();
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_TRUE(copied[0].starts_with(game::GameUI::kShareText));
+        EXPECT_EQ(caption.text(), copies ? game::GameUI::kCopiedCaption : own);
+        b.ui().BtnShare();  // again while it says so: it goes back on time all the same
+        b.run(1.0f);        // paused: real time runs, game time does not
+        EXPECT_EQ(caption.text(), copies ? game::GameUI::kCopiedCaption : own);
+        b.run(1.2f);
+        EXPECT_EQ(caption.text(), own);
+        eng::setSystemShell({});
+    }
+}
+
 TEST(RatePrompt, RateNowRemembersTheChoiceAndOpensTheStorePage) {
     std::vector<std::string> opened;
     eng::setSystemShell({.openUrl =

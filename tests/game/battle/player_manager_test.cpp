@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/LineRenderer.h"
 #include "game/battle/ArcherKit.h"
 #include "game/battle/BattleInput.h"
@@ -45,14 +46,21 @@ glm::vec2 counterCentre(battletest::Battle& b) {
 }
 
 TEST_F(ArcherDraw, TheDragBendsTheBowWithinItsClampsAndAimsTheShot) {
+    // Drags as shares of the full draw (kFullDrawScreenShare of the screen's
+    // height): the whole draw reaches a limit, past it the bend stays there,
+    // half of it bends 0.3 / 2 + 0.7 / 8 of the limit.
+    const float full = game::PlayerManager::kFullDrawScreenShare * static_cast<float>(eng::Screen::height);
     const struct {
-        float dy;    // pixels, up is positive
-        float bend;  // degrees
-    } cases[] = {{250, 40}, {-150, -20}, {100, 20}, {-50, -10}, {0, 0}};
+        float share;  // of the full draw, up is positive
+        float bend;   // degrees
+    } cases[] = {{1.0f, 40}, {1.6f, 40}, {-1.0f, -20}, {-3.0f, -20}, {0.5f, 9.5f}, {-0.5f, -4.75f}, {0, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.dy);
+        SCOPED_TRACE(c.share);
+        const float dy = c.share * full;
+        EXPECT_NEAR(archer().bendForDrag(dy), c.bend, 1e-3f);
+        if (std::abs(c.share) <= 1.0f) EXPECT_NEAR(archer().dragForBend(c.bend), dy, 0.01f) << "the inverse";
         press();
-        move(field() + glm::vec2(0, c.dy));
+        move(field() + glm::vec2(0, dy));
         EXPECT_NEAR(archer().zRotation, c.bend, 1e-4f);
         // Held for a while: the bend is laid afresh each frame, never piled up,
         // and the shot rises by minus the bend (the aim pointer reads last
@@ -62,16 +70,30 @@ TEST_F(ArcherDraw, TheDragBendsTheBowWithinItsClampsAndAimsTheShot) {
         const glm::vec3 v = archer().launchVelocity();
         EXPECT_NEAR(glm::length(v), archer().shootingForce, 1e-3f);
         EXPECT_NEAR(glm::degrees(std::asin(v.y / glm::length(v))), -c.bend, 0.5f);
-        release(field() + glm::vec2(0, c.dy));
+        release(field() + glm::vec2(0, dy));
         rest();
     }
 }
 
+TEST_F(ArcherDraw, TheBendsThatReachTheFieldTakeAFingerSizedDrag) {
+    // The field lies between a level shot and about ten degrees up: a finger
+    // must travel a good part of the screen over it, on every screen.
+    const int screenHeight = eng::Screen::height;
+    for (const int height : {720, 768, 1080}) {
+        eng::Screen::height = height;
+        const float travel = archer().dragForBend(10.0f) - archer().dragForBend(-2.0f);
+        EXPECT_GE(travel, 0.25f * static_cast<float>(height)) << height << " lines";
+        EXPECT_LE(archer().dragForBend(40.0f), 0.5f * static_cast<float>(height)) << "the limit stays on the screen";
+    }
+    eng::Screen::height = screenHeight;
+}
+
 TEST_F(ArcherDraw, AReleasedBendRelaxesOneDegreeAFrameAndStopsBelowOne) {
+    const float drag = archer().dragForBend(7.5f);
     press();
-    move(field() + glm::vec2(0, 37.5f));
-    ASSERT_NEAR(archer().zRotation, 7.5f, 1e-4f);
-    release(field() + glm::vec2(0, 37.5f));
+    move(field() + glm::vec2(0, drag));
+    ASSERT_NEAR(archer().zRotation, 7.5f, 1e-3f);
+    release(field() + glm::vec2(0, drag));
     std::vector<float> seen{archer().zRotation};
     for (int i = 0; i < 8; ++i) {
         frame();
@@ -94,7 +116,8 @@ TEST_F(ArcherDraw, AHeldDrawShowsTheLineAndSetsAimingUntilTheRelease) {
     const eng::Transform& rest = archer().idleArrow->transform();
     const glm::vec3 start = rest.position() - rest.right() * 0.3f;
     EXPECT_LT(glm::distance(line.position(0), start), 0.05f);
-    EXPECT_EQ(line.endColor().w, 0.0f) << "the line fades out toward its far end";
+    EXPECT_LT(line.endColor().w, line.startColor().w) << "the line fades toward its far end";
+    EXPECT_GE(line.endColor().w, 0.3f) << "but stays readable to its end";
 
     release(field() + glm::vec2(0, 40));
     EXPECT_EQ(line.positionCount(), 0);
@@ -146,6 +169,78 @@ TEST_F(ArcherDraw, TheLineIsAStepPerUnitOfSpeedAndEndsWithinATenthOfACollider) {
         eng::Destroy(wall);
         frame();
     }
+}
+
+TEST_F(ArcherDraw, AHeldDrawFadesTheHeroButNotTheBowAndGivesItBackAfter) {
+    game::PlayerManager& a = archer();
+    const auto look = [&] {
+        std::vector<std::vector<eng::Material>> out;
+        for (auto* d : a.gameObject().getComponentsInChildren<eng::Drawable>())
+            out.emplace_back(d->materials().begin(), d->materials().end());
+        return out;
+    };
+    const auto own = look();
+    press();
+    move(field() + glm::vec2(0, a.dragForBend(4.0f)));
+    frames(2);
+    int faded = 0;
+    for (auto* d : a.gameObject().getComponentsInChildren<eng::Drawable>()) {
+        const bool bow = d->transform().isChildOf(a.bow->transform()) || &d->gameObject() == a.bow.get();
+        const bool seeThrough = d->material().transparent() && d->material().color().w <= 0.36f;
+        if (bow) EXPECT_FALSE(seeThrough) << "the bow keeps its look";
+        faded += seeThrough ? 1 : 0;
+    }
+    EXPECT_GT(faded, 3) << "the body shows the gate through it";
+    release(field() + glm::vec2(0, a.dragForBend(4.0f)));
+    EXPECT_EQ(look(), own) << "the hero's own materials, exactly";
+}
+
+using ArcherLanding = StillField;
+
+TEST_F(ArcherLanding, TheMarkerStandsWhereTheArrowLandsForEveryBend) {
+    for (const float bend : {-3.0f, 0.0f, 2.0f, 5.0f, 9.0f}) {
+        SCOPED_TRACE(bend);
+        const float drag = archer().dragForBend(bend);
+        press();
+        move(field() + glm::vec2(0, drag));
+        frames(3);  // the line of a frame follows the bend of the frame before
+        ASSERT_TRUE(archer().predictsLanding());
+        const glm::vec3 marked = archer().predictedLanding();
+        ASSERT_TRUE(archer().landingMarker->activeSelf());
+        EXPECT_LT(glm::distance(archer().landingMarker->transform().position(), marked), 1e-3f);
+        release(field() + glm::vec2(0, drag));
+        EXPECT_FALSE(archer().landingMarker->activeSelf()) << "gone with the draw";
+        const eng::Ref<eng::GameObject> shot = archer().lastArrow();
+        ASSERT_TRUE(shot);
+        const eng::Ref<game::Arrow> arrow = *shot->getComponent<game::Arrow>();
+        // The longest of these flights takes about two seconds.
+        ASSERT_TRUE(battle.runUntil([&] { return !arrow || !arrow->flying; }, 4.0f));
+        ASSERT_TRUE(arrow);
+        // Within a step of the line (about a world unit and a half this far down the flight).
+        EXPECT_LT(glm::distance(arrow->transform().position(), marked), 1.6f);
+        rest();
+    }
+}
+
+TEST_F(ArcherLanding, TheMarkerTurnsRedOverTheEnemyTheShotWouldHit) {
+    press();
+    move(field() + glm::vec2(0, archer().dragForBend(2.0f)));
+    frames(3);
+    ASSERT_TRUE(archer().predictsLanding());
+    const glm::vec3 ground = archer().predictedLanding();
+    const auto* bead = archer().landingMarker->getComponent<eng::Drawable>();
+    EXPECT_GT(bead->material().emissive().y, 0.5f) << "white on the ground";
+    // An enemy standing just short of that spot, on the line.
+    const glm::vec3 from = archer().launchPoint();
+    glm::vec3 at = from + (ground - from) * 0.85f;
+    at.y = 0.0f;
+    enemyAt(kBrute, at);
+    frames(2);
+    ASSERT_TRUE(archer().predictsLanding());
+    EXPECT_LT(glm::distance(archer().predictedLanding(), from), glm::distance(ground, from)) << "stops at the enemy";
+    EXPECT_GT(bead->material().emissive().x, 0.8f);
+    EXPECT_LT(bead->material().emissive().y, 0.3f) << "red on an enemy";
+    release(field() + glm::vec2(0, archer().dragForBend(2.0f)));
 }
 
 TEST_F(ArcherDraw, ASecondReleaseWithinTheCoolDownOnlyClearsAiming) {
