@@ -91,18 +91,6 @@ bool LevelResults::CountTowardRate() {
 
 // --- sequences ---
 
-namespace {
-void place(const eng::Ref<eng::ui::RectTransform>& r, glm::vec2 at) {
-    if (r) r->setAnchoredPosition(at);
-}
-void slideY(const eng::Ref<eng::ui::RectTransform>& r, float y, float seconds, eng::Ease ease = eng::kDefaultEase) {
-    if (r) eng::Tween::anchorPosY(*r, y, seconds).setEase(ease);
-}
-void scaleTo(const eng::Ref<eng::ui::RectTransform>& r, float s, float seconds, eng::Ease ease = eng::kDefaultEase) {
-    if (r) eng::Tween::scale(r->transform(), s, seconds).setEase(ease);
-}
-}  // namespace
-
 eng::Sequence LevelResults::IeGameComplete(bool IsWin) {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) co_return;

@@ -1,6 +1,7 @@
 #include "game/content/Content.h"
 
 #include "game/content/Arrows.h"
+#include "game/content/ChallengeScene.h"
 #include "game/content/Effects.h"
 #include "game/content/Enemies.h"
 #include "game/content/GameScene.h"
@@ -17,6 +18,7 @@ void registerContent() {
     content::registerArrowTemplates();
     content::registerEnemyTemplates();
     content::registerGameScene();
+    content::registerChallengeScene();
     // Last: stands in only for the templates that nothing above has built.
     registerPlaceholderTemplates();
 }

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "game/battle/GameUI.h"
+#include "game/challenge/ChallengeManager.h"
 #include "game/content/SoundClips.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/PlayerConfig.h"
@@ -67,6 +68,7 @@ SoundManager& ensureSoundOwner(eng::Scene& scene) {
 void handleBack() {
     // In a battle the screens close their dialogs or pause first.
     if (GameUI::Instance && GameUI::Instance->HandleBack()) return;
+    if (ChallengeManager::Instance && ChallengeManager::Instance->HandleBack()) return;
     if (eng::SceneManager::activeSceneName() != "Menu" && !eng::SceneManager::loadPending())
         eng::SceneManager::loadScene("Menu");
 }
