@@ -31,6 +31,7 @@ void ChallengeManager::Awake() {
     // This scene plays a challenge however it was opened (the menu sets the
     // flag too; a script or --scene may open it directly).
     MenuManager::IsChallengeMode = true;
+    CurrentChallenge = MenuManager::SelectedChallenge;
     if (!Instance) Instance = this;
     playerData = PlayerConfig::GetPlayerData();
     missionData = PlayerConfig::GetMissionData();
