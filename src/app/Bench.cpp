@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/BattleBench.h"
+#include "app/Machine.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Offscreen.h"
@@ -67,11 +67,10 @@ bool runBenchScenario(const BenchScenario& scenario, BenchResult& result, std::s
 bool isBenchScenario(const std::string& name) {
     auto named = [&](const auto& s) { return s.name == name; };
     return std::any_of(benchScenarios().begin(), benchScenarios().end(), named) ||
-           std::any_of(battleScenarios().begin(), battleScenarios().end(), named);
+           findBattleScenario(name).has_value();
 }
 
 int runBench(const Options& options) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     int failures = 0;
     for (const BenchScenario& s : benchScenarios()) {
         if (!options.scenario.empty() && s.name != options.scenario) continue;
@@ -82,16 +81,17 @@ int runBench(const Options& options) {
             ++failures;
             continue;
         }
+        const Machine machine = Machine::now();
         if (options.json) {
-            const nlohmann::ordered_json j{{"scenario", r.name},   {"frames", r.frames},
+            const nlohmann::ordered_json j{{"scenario", r.name},      {"frames", r.frames},
                                            {"median_ms", r.medianMs}, {"p90_ms", r.p90Ms},
-                                           {"fps", r.fps},         {"cores", cores},
-                                           {"renderer", renderer}};
+                                           {"fps", r.fps},            {"cores", machine.cores},
+                                           {"load", machine.load},    {"renderer", renderer}};
             std::cout << j.dump() << "\n";
         } else {
-            std::printf("%-12s median %.2f ms (%.0f fps), p90 %.2f ms over %d frames; %u cores, %s\n  %s\n",
-                        r.name.c_str(), r.medianMs, r.fps, r.p90Ms, r.frames, cores, renderer.c_str(),
-                        s.description.c_str());
+            std::printf("%-12s median %.2f ms (%.0f fps), p90 %.2f ms over %d frames; %s, %s\n  %s\n",
+                        r.name.c_str(), r.medianMs, r.fps, r.p90Ms, r.frames, machine.describe().c_str(),
+                        renderer.c_str(), s.description.c_str());
         }
     }
     return failures == 0 ? 0 : 1;

@@ -76,7 +76,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     auto* bench = cli.add_subcommand("bench", "Run the performance scenarios");
     bench->add_flag("--json", o.json, "One JSON object per scenario");
-    bench->add_option("--scenario", o.scenario, "Run only the scenario of this name (e.g. \"swarm 200 1000\")");
+    bench->add_option("--scenario", o.scenario,
+                      "Run only the scenario of this name (e.g. \"swarm 200 1000\"; \"swarm N A\" for any N and A)");
+    bench->add_option("--frames", o.benchFrames, "Frames measured per battle scenario (default 1200)")
+        ->check(CLI::Range(1, 100000));
     for (auto* sub : {autoplay, shot, bench}) sub->fallthrough();
 
     try {

@@ -28,6 +28,8 @@ struct Options {
     bool json = false;
     // bench: only the scenario of this name (empty: all of them).
     std::string scenario;
+    // bench: frames measured per battle scenario.
+    int benchFrames = 1200;
     std::string screenshotsDir;
     std::string outFile;
     // screenshot: game time before the picture; long enough for a battle to be

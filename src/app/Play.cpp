@@ -12,6 +12,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/runtime/RendererSelect.h"
+#include "game/content/SoundClips.h"
 #include "game/content/StartScenes.h"
 #include "game/presentation/KillCamera.h"
 
@@ -25,6 +26,7 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
         (void)eng::PreferenceStore::setCurrent(std::move(store));
     eng::openAudioDevice({.mode = eng::AudioMode::Output});
     game::KillCamera::Enabled = o.killCam;
+    game::renderSoundClips();
     int code = 0;
     {
         eng::Engine engine({.seed = o.seed});

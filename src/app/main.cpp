@@ -1,6 +1,7 @@
 // bowhold: the game's entry point. Parses the command line and runs one command.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -125,12 +126,22 @@ int autoplay(const app::Options& o) {
     return game::runAutoplay(a, std::cout, std::cerr);
 }
 
+// Without a GPU, Mesa's llvmpipe starts a rasterising thread per core when GL
+// starts: for the few pictures a screenshot, a script or the bot takes, that
+// costs more (in start-up and in system time) than it saves. Set before any GL
+// context exists; the user's own LP_NUM_THREADS wins.
+void drawOnTheMainThread(app::Command c) {
+    if (c == app::Command::Screenshot || c == app::Command::Script || c == app::Command::Autoplay)
+        (void)setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     auto parsed = app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const app::Options& o = *parsed.options;
+    drawOnTheMainThread(o.command);
     eng::log::init();
     (void)eng::log::setLevel(o.logLevel);
     eng::registerRenderTestScenes();
@@ -159,7 +170,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             const int drawn = app::runBench(o);
-            app::runBattleBench(o.json, std::cout, o.scenario);
+            app::runBattleBench(o.json, std::cout, o.scenario, o.benchFrames);
             return drawn;
         }
     }

@@ -55,7 +55,35 @@ std::shared_ptr<const AudioClip> AudioClip::fromFloat(std::string name, int chan
     return make(std::move(name), channels, sampleRate, std::move(samples));
 }
 
+std::shared_ptr<const AudioClip> AudioClip::deferred(std::string name,
+                                                     std::function<std::shared_ptr<const AudioClip>()> make) {
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = std::move(name);
+    clip->make_ = std::move(make);
+    return clip;
+}
+
+void AudioClip::render() const {
+    if (!make_) return;
+    const auto make = std::move(make_);
+    make_ = nullptr;
+    const std::shared_ptr<const AudioClip> made = make ? make() : nullptr;
+    if (!made) {
+        log::warn("audio clip '{}': its samples could not be made; it plays silence", name_);
+        ints_.assign(1, 0);
+        frames_ = 1;
+        return;
+    }
+    made->render();
+    channels_ = made->channels_;
+    sampleRate_ = made->sampleRate_;
+    frames_ = made->frames_;
+    ints_ = made->ints_;
+    floats_ = made->floats_;
+}
+
 float AudioClip::sample(std::size_t frame, int channel) const {
+    ready();
     const std::size_t i = frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel);
     if (isFloat()) return floats_[i];
     return static_cast<float>(ints_[i]) / 32768.0f;

@@ -3,9 +3,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/battle/GameUI.h"
 
 namespace game {
+
+std::function<void(bool)>& AdsManager::battleReward() {
+    static std::function<void(bool)> handler;
+    return handler;
+}
+
+void AdsManager::setBattleRewardHandler(std::function<void(bool)> handler) { battleReward() = std::move(handler); }
 
 void AdsManager::Awake() {
     if (!Instance) Instance = this;
@@ -37,7 +43,7 @@ void AdsManager::ShowRewardAd(bool isingame) {
     iscallfromgame = isingame;
     if (IsRewardBasedVideoLoaded()) return;
     if (isingame) {
-        if (GameUI::Instance) GameUI::Instance->RewardAdComplete(false);
+        if (battleReward()) battleReward()(false);
     } else {
         // The menu's offer shows its own "not available" message; it joins when the menu exists.
         eng::log::info("rewarded video for the menu: none loaded");

@@ -3,9 +3,11 @@
 //
 // No advertising service is linked into this build, so the bridge never has a
 // rewarded video or an interstitial loaded: a rewarded video asked for by the
-// battle reports "not available" to the battle's screens, one asked for by the
+// battle reports "not available" to the battle's handler, one asked for by the
 // menu reports it to the menu, and an interstitial is not shown. The calls stay
 // where the game makes them, so a real service slots in behind this class.
+#include <functional>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -38,10 +40,16 @@ public:
     // to the asker that none is available.
     void ShowRewardAd(bool isingame);
 
+    // The battle's screens hand the handler of the rewarded videos they ask for
+    // here when they wake, and an empty function when they go. It hears
+    // whether the video was watched to the end.
+    static void setBattleRewardHandler(std::function<void(bool)> handler);
+
     // The pacing points reached in this run (every call of ShowAd), for the log and tests.
     [[nodiscard]] int showAdCalls() const { return showAdCalls_; }
 
 private:
+    static std::function<void(bool)>& battleReward();
     int showAdCalls_ = 0;
 };
 

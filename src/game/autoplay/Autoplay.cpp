@@ -76,7 +76,7 @@ ChallengeManager* challengeDirector() {
 eng::GameObject* activeArcher() {
     if (MenuManager::IsChallengeMode) {
         auto* cm = challengeDirector();
-        eng::GameObject* hero = cm && cm->Player ? &cm->Player->gameObject() : nullptr;
+        eng::GameObject* hero = cm ? cm->Player.get() : nullptr;
         return hero && hero->activeInHierarchy() ? hero : nullptr;
     }
     auto* gm = director();
@@ -499,16 +499,16 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
         } else {
             eng::Scene& scene = engine.scene();
             const eng::Ref<AutoplayBot> bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
-            ChallengeManager& cm = *ChallengeManager::Instance;
+            // Held across frames as a Ref: it reads empty once the director goes.
+            const eng::Ref<ChallengeManager> cm = ChallengeManager::Instance;
             const PlayerData before = PlayerConfig::GetPlayerData();
-            const int enemies = cm.challenge()->TotalEnemy();
-            const auto live = [] { return ChallengeManager::Instance.get(); };
-            const std::int64_t frames = play(
-                engine, [&] { return cm.decided() && cm.saved(); }, [&] { return !live(); }, [] {});
-            const bool ended = live() && cm.decided() && cm.saved();
-            const std::string outcome = ended ? (cm.won() ? "won" : "lost") : "unfinished";
-            const int kills = live() ? cm.kills() : 0;
-            const int fired = live() ? cm.arrowsFired() : 0;
+            const int enemies = cm->challenge()->TotalEnemy();
+            const auto over = [&] { return cm && cm->decided() && cm->saved(); };
+            const std::int64_t frames = play(engine, over, [&] { return !cm; }, [] {});
+            const bool ended = over();
+            const std::string outcome = ended ? (cm->won() ? "won" : "lost") : "unfinished";
+            const int kills = cm ? cm->kills() : 0;
+            const int fired = cm ? cm->arrowsFired() : 0;
             const AutoplayStats stats = bot ? bot->stats() : AutoplayStats{};
             const PlayerData after = PlayerConfig::GetPlayerData();
             const ChallengesData flags = PlayerConfig::GetChallengesData();
@@ -552,21 +552,22 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             eng::Scene& scene = engine.scene();
             auto& bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
             const eng::Ref<AutoplayBot> botRef = bot;
-            GameManager& gm = *GameManager::Instance;
-            const int killsBefore = gm.playerData.EnemyHits;
+            // Held across frames as a Ref: it reads empty once the director goes.
+            const eng::Ref<GameManager> gm = GameManager::Instance;
+            const int killsBefore = gm->playerData.EnemyHits;
             // As stored: the battle's results are one write at their end.
             const PlayerData before = PlayerConfig::GetPlayerData();
             const auto resultsSaved = [] { return GameUI::Instance && GameUI::Instance->results.saved(); };
             int enemies = 0;
             const std::int64_t frames = play(
-                engine, [&] { return gm.battleEnded() && resultsSaved(); }, [] { return !GameManager::Instance; },
+                engine, [&] { return gm && gm->battleEnded() && resultsSaved(); }, [&] { return !gm; },
                 [&] {
-                    if (enemies == 0) enemies = gm.totalEnemy();
+                    if (enemies == 0) enemies = gm->totalEnemy();
                 });
-            const bool ended = GameManager::Instance && gm.battleEnded() && resultsSaved();
+            const bool ended = gm && gm->battleEnded() && resultsSaved();
             const AutoplayStats stats = botRef ? botRef->stats() : AutoplayStats{};
             const std::string outcome = ended ? outcomeOf(scene) : "unfinished";
-            const int kills = GameManager::Instance ? gm.playerData.EnemyHits - killsBefore : 0;
+            const int kills = gm ? gm->playerData.EnemyHits - killsBefore : 0;
             const PlayerData after = PlayerConfig::GetPlayerData();
             const int earnedCoins = GameUI::Instance ? GameUI::Instance->results.creditedCoins() : 0;
             const int earnedXp = GameUI::Instance ? GameUI::Instance->results.countedPoints() : 0;

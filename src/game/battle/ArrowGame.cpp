@@ -6,9 +6,10 @@
 #include "game/battle/BattleProfile.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
-#include "game/battle/Widgets.h"
+#include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
 #include "game/store/ArrowCapacity.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -25,7 +26,7 @@ ArrowGame* selectedWidget() {
 
 void ArrowGame::InitStart() {
     if (ArrowImage) ArrowImage->setSprite(Data.ArrowSprite);
-    const PlayerData* player = battlePlayer();
+    const PlayerData* player = livePlayer();
     CurrentArrow = player ? player->weapon.Arrows[Data.ArrowID] : 0;
     showCount();
     // One tap handler, registered once: a full kind is selected, an empty one
@@ -57,7 +58,7 @@ void ArrowGame::FireArrow() {
     if (CurrentArrow <= 0) return;
     --CurrentArrow;
     showCount();
-    if (PlayerData* player = battlePlayer()) player->weapon.Arrows[Data.ArrowID] = CurrentArrow;
+    if (PlayerData* player = livePlayer()) player->weapon.Arrows[Data.ArrowID] = CurrentArrow;
     // A special arrow is spent one shot at a time; the screens pick the next kind.
     if (Data.ArrowID > 0) showSelect(false);
     if (CurrentArrow == 0) NoArrow();
@@ -85,7 +86,7 @@ void ArrowGame::NoArrow() {
 }
 
 void ArrowGame::RefillArrows() {
-    PlayerData* player = battlePlayer();
+    PlayerData* player = livePlayer();
     if (!player) return;
     int& held = player->weapon.Arrows[Data.ArrowID];
     held = refilledCount(held, battleArrowCapacity(Data.ArrowID));

@@ -5,16 +5,17 @@
 #include "engine/ui/RectTransform.h"
 #include "game/battle/BattleProfile.h"
 #include "game/battle/GameUI.h"
-#include "game/battle/Widgets.h"
+#include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
 #include "game/store/ArrowCapacity.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
 int ArrowGameOver::SetData() {
     setLabel(tName, data.ArrowName);
     if (ArrowImage) ArrowImage->setSprite(data.ArrowSprite);
-    const PlayerData* player = battlePlayer();
+    const PlayerData* player = livePlayer();
     CurrentArrow = player ? player->weapon.Arrows[data.ArrowID] : 0;
     setLabel(tCurrentArrow, CurrentArrow);
     MaxArrow = battleArrowCapacity(data.ArrowID);
@@ -22,7 +23,7 @@ int ArrowGameOver::SetData() {
 }
 
 void ArrowGameOver::RefillArrow() {
-    PlayerData* player = battlePlayer();
+    PlayerData* player = livePlayer();
     if (!player) return;
     int& held = player->weapon.Arrows[data.ArrowID];
     held = refilledCount(held, MaxArrow);
@@ -31,7 +32,7 @@ void ArrowGameOver::RefillArrow() {
 }
 
 void ArrowStoreGameOver::SetUI() {
-    const PlayerData* player = battlePlayer();
+    const PlayerData* player = livePlayer();
     if (!player) return;
     for (const auto& row : ArrowGO) {
         if (!row || player->ExperienceLevel < row->data.MaxLevel) continue;
@@ -51,7 +52,7 @@ void ArrowStoreGameOver::SetUI() {
 }
 
 void ArrowStoreGameOver::BtnRefillAllArrow() {
-    PlayerData* player = battlePlayer();
+    PlayerData* player = livePlayer();
     if (!player || player->Coins < RefillCoin) return;
     player->Coins -= RefillCoin;
     if (GameUI::Instance) GameUI::Instance->ShowCoins();

@@ -1,16 +1,16 @@
 #include "game/battle/BattleProfile.h"
 
 #include "game/battle/GameManager.h"
+#include "game/profile/LivePlayer.h"
 #include "game/store/ArrowCapacity.h"
 
 namespace game {
 
-PlayerData* battlePlayer() { return GameManager::Instance ? &GameManager::Instance->playerData : nullptr; }
-
 const BowData* battleBow() {
     const GameManager* gm = GameManager::Instance.get();
-    if (!gm) return nullptr;
-    const int bow = gm->playerData.weapon.CurrentBow;
+    const PlayerData* player = livePlayer();
+    if (!gm || !player) return nullptr;
+    const int bow = player->weapon.CurrentBow;
     if (bow < 0 || bow >= static_cast<int>(gm->Bows.size())) return nullptr;
     return &gm->Bows[bow];
 }

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Drawable.h"
+#include "engine/runtime/ObjectPool.h"
 #include "game/battle/BattleTags.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
@@ -326,11 +327,24 @@ void EnemyManager::die(bool IsFire, bool IsDieAtTower) {
         leaveRagdoll(IsFire);
     else if (freeze)
         leaveIce();
-    eng::Destroy(gameObject());
+    eng::despawn(gameObject());
+}
+
+void EnemyManager::OnReuse() {
+    freeze = false;
+    IsReachToTower = false;
+    unfreezing = false;
+    renderers.clear();
+    towerPosition = glm::vec3(0.0f);
+    unfreezePercentage = 0.0f;
+    newRagdoll_.reset();
+    TotalArrow = 0;
+    dead_ = false;
+    Start();
 }
 
 void EnemyManager::leaveRagdoll(bool IsFire) {
-    eng::GameObject* body = scene().instantiate(ragdoll, transform().position(), transform().rotation());
+    eng::GameObject* body = eng::spawn(scene(), ragdoll, transform().position(), transform().rotation());
     if (!body) return;
     newRagdoll_ = body;
     auto* bones = body->getComponent<Ragdoll>();

@@ -23,6 +23,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/runtime/ObjectPool.h"
 
 namespace eng {
 class Animator;
@@ -41,7 +42,7 @@ struct colorRenderer {
     std::vector<glm::vec4> originalColors;  // one per material, in material order
 };
 
-class EnemyManager final : public eng::Behaviour {
+class EnemyManager final : public eng::Behaviour, public eng::Poolable {
 public:
     // Names of the other colliders an enemy reacts to.
     static constexpr const char* kTower = "Tower";
@@ -87,6 +88,8 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerEnter(eng::Collider& other) override;
+    // Taken again from a pool: the state of a fresh copy, started.
+    void OnReuse() override;
     // What a contact with the object `other` does, by its name.
     void onContact(eng::GameObject& other);
 
@@ -97,7 +100,8 @@ public:
     [[nodiscard]] eng::Sequence headShot(eng::GameObject* arrow);
     // Kills outright.
     void hit(bool isThreeArrow);
-    // Books the kill once and removes the enemy at the end of the frame.
+    // Books the kill once and removes the enemy at the end of the frame (back to
+    // its pool, if it came from one).
     void die(bool IsFire, bool IsDieAtTower);
     void updateHealthBar();
     void SetIdealState();

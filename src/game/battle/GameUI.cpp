@@ -11,21 +11,24 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/BuildSettings.h"
 #include "game/battle/ArrowGame.h"
+#include "game/battle/BattleProfile.h"
 #include "game/battle/RefillArrowInGame.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/TrapGameStore.h"
 #include "game/battle/UnlockEndLevel.h"
-#include "game/battle/Widgets.h"
 #include "game/menu/MenuManager.h"
 #include "game/presentation/SoundManager.h"
+#include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
 #include "game/store/ArrowStore.h"
+#include "game/store/StoreScope.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
 namespace {
 GameManager* director() { return GameManager::Instance.get(); }
-PlayerData* profile() { return GameManager::Instance ? &GameManager::Instance->playerData : nullptr; }
+PlayerData* profile() { return livePlayer(); }
 
 // Once the battle is decided the gate stays shut.
 void setCanShoot(bool open) {
@@ -42,14 +45,37 @@ void setButtonVolume(bool soundOn) {
 }  // namespace
 
 void GameUI::Awake() {
-    if (!Instance) Instance = this;
-    // The shared store rows and trap widgets now work on the battle's profile.
+    if (!Instance) {
+        Instance = this;
+        publishScopes();
+    }
     MenuManager::CurrentScene = 2;
     if (CoinBase) coinHome_ = CoinBase->parent();
 }
 
 void GameUI::OnDestroy() {
-    if (Instance.get() == this) Instance.reset();
+    if (Instance.get() != this) return;
+    setBattleScope({});
+    AdsManager::setBattleRewardHandler({});
+    Instance.reset();
+}
+
+void GameUI::publishScopes() {
+    const eng::Ref<GameUI> self = this;
+    // The shared store rows work on the battle's bow, purse and refill-all price.
+    setBattleScope([self]() -> StoreScope {
+        StoreScope s;
+        if (!self) return s;
+        s.bow = battleBow();
+        s.refillCoins = &self->RefillArrowCoins;
+        s.refillLabel = self->tRefillAllCoins;
+        s.charge = [self](int coins) { return self && self->IsCoinAvailable(coins); };
+        return s;
+    });
+    // A rewarded video the battle asked for reports here.
+    AdsManager::setBattleRewardHandler([self](bool watched) {
+        if (self) self->RewardAdComplete(watched);
+    });
 }
 
 void GameUI::Start() {

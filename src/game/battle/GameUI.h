@@ -190,6 +190,8 @@ public:
     LevelResults results{*this};
 
 private:
+    // Hands the store its battle scope and the ad bridge the reward handler.
+    void publishScopes();
     void SelectAnotherArrows();
     void selectNormalArrow();
     [[nodiscard]] bool kindShown(int arrowId) const;

@@ -18,50 +18,12 @@
 #include "game/battle/GameUI.h"
 #include "game/battle/TrapGame.h"
 #include "game/battle/UnlockEndLevel.h"
-#include "game/battle/Widgets.h"
 #include "game/menu/MenuManager.h"
+#include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
-
-// --- XpCount ---
-
-XpCount::XpCount(const XpLevels& table, int lvl, int points) : level(lvl), CurrentPoints(points), table_(&table) {
-    enterLevel();
-}
-
-bool XpCount::atTop() const { return !nextLevelPoints(*table_, level).has_value(); }
-
-void XpCount::enterLevel() {
-    const auto& xp = table_->XpPoints;
-    if (xp.size() < 2) {
-        NextlevelPoints = CurrentPoints;
-        DividePoints = 1;
-        BarPoints = 1;
-        return;
-    }
-    // At the top level (or past the table, a profile from a longer one) the
-    // bar shows the last span, full.
-    const int shown = std::clamp(level, 0, highestExperienceLevel(*table_) - 1);
-    NextlevelPoints = xp[shown + 1];
-    DividePoints = std::max(1, xp[shown + 1] - xp[shown]);
-    BarPoints = CurrentPoints - xp[shown];
-}
-
-bool XpCount::addPoint() {
-    ++CurrentPoints;
-    ++BarPoints;
-    // At the top the points still count, but there is no level to rise to.
-    if (atTop() || CurrentPoints < NextlevelPoints) return false;
-    ++level;
-    enterLevel();
-    return true;
-}
-
-float XpCount::fill() const {
-    if (atTop()) return 1.0f;
-    return std::clamp(static_cast<float>(BarPoints) / static_cast<float>(DividePoints), 0.0f, 1.0f);
-}
 
 // --- rules ---
 
@@ -92,9 +54,11 @@ bool LevelResults::CountTowardRate() {
 // --- sequences ---
 
 eng::Sequence LevelResults::IeGameComplete(bool IsWin) {
+    // Both are read before the first wait only.
     GameManager* gm = GameManager::Instance.get();
-    if (!gm) co_return;
-    PlayerData& player = gm->playerData;
+    PlayerData* live = livePlayer();
+    if (!gm || !live) co_return;
+    PlayerData& player = *live;
 
     setShown(ui_.GamePlayScreen, false);
     // The trap bar stands beside the battle panel (it serves the laying too); it goes with it.
@@ -141,10 +105,10 @@ eng::Sequence LevelResults::IeGameComplete(bool IsWin) {
 }
 
 eng::Sequence LevelResults::IeCoinAnim() {
-    PlayerData* player = GameManager::Instance ? &GameManager::Instance->playerData : nullptr;
-    if (!player) co_return;
+    // The record is looked up again after every wait: its scene may have gone.
+    if (!livePlayer()) co_return;
     setLabel(ui_.tGOMsg, "EARNED COINS");
-    int currentCoin = player->Coins;
+    int currentCoin = livePlayer()->Coins;
     setLabel(ui_.tCoins, currentCoin);
     setLabel(ui_.tEarnedCoins, ui_.EarnCoins);
     co_await eng::WaitSeconds{kBannerDelay};
@@ -167,6 +131,8 @@ eng::Sequence LevelResults::IeCoinAnim() {
         co_await eng::WaitSeconds{0.001f};
     }
 
+    PlayerData* player = livePlayer();
+    if (!player) co_return;
     creditedCoins_ = currentCoin - player->Coins;
     player->Coins = currentCoin;
     coinsCounted_ = true;
@@ -188,14 +154,16 @@ void LevelResults::showXp(const XpCount& xp) const {
 }
 
 eng::Sequence LevelResults::IeXpGameCompletAnim() {
-    PlayerData* player = GameManager::Instance ? &GameManager::Instance->playerData : nullptr;
-    if (!player) co_return;
+    // The record is looked up again after every wait: its scene may have gone.
+    if (!livePlayer()) co_return;
     scaleTo(ui_.MainXpTF, 1.0f, 0.5f, eng::Ease::Linear);
     slideY(ui_.EarnedXPTF, 50.0f, 0.5f, eng::Ease::Linear);
     co_await eng::WaitSeconds{0.5f};
 
+    const PlayerData* start = livePlayer();
+    if (!start) co_return;
     setLabel(ui_.tEarnedPoints, ui_.EarnedXPPoints);
-    XpCount xp(ui_.XpData, player->ExperienceLevel, player->ExperiencePoints);
+    XpCount xp(ui_.XpData, start->ExperienceLevel, start->ExperiencePoints);
     showXp(xp);
     co_await eng::WaitSeconds{0.5f};
 
@@ -208,6 +176,8 @@ eng::Sequence LevelResults::IeXpGameCompletAnim() {
         // A completed level shows its bar full while the level badge bounces.
         if (ui_.XpBar) ui_.XpBar->setFillAmount(levelUp ? 1.0f : xp.fill());
         if (levelUp) {
+            PlayerData* player = livePlayer();
+            if (!player) co_return;
             player->ExperienceLevel = xp.level;
             ++ui_.Mdata.NewLeves;
             setLabel(ui_.tXpLevel, xp.level);
@@ -228,8 +198,9 @@ eng::Sequence LevelResults::IeXpGameCompletAnim() {
 }
 
 void LevelResults::finish(int points) {
-    if (!GameManager::Instance) return;
-    PlayerData& player = GameManager::Instance->playerData;
+    PlayerData* live = livePlayer();
+    if (!live) return;
+    PlayerData& player = *live;
     slideY(ui_.GameCompleteBTNsTF, 0.0f, 0.5f);
     player.ExperiencePoints = points;
     // Missions, profile and achievements are kept or lost together.

@@ -15,7 +15,7 @@ eng::Sequence Ragdoll::lie() {
     transform().setEulerAngles(e);
     co_await eng::WaitSeconds{kLieSeconds};
     DeadEffect();
-    eng::Destroy(gameObject());
+    eng::despawn(gameObject());
 }
 
 void Ragdoll::StartFire() {

@@ -6,10 +6,11 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/runtime/ObjectPool.h"
 
 namespace game {
 
-class Ragdoll final : public eng::Behaviour {
+class Ragdoll final : public eng::Behaviour, public eng::Poolable {
 public:
     // Seconds a body lies before it vanishes.
     static constexpr float kLieSeconds = 2.0f;
@@ -25,6 +26,8 @@ public:
     bool IsNoDeadEffect = false;
 
     void Start() override;
+    // Taken again from a pool: lies down afresh.
+    void OnReuse() override { Start(); }
     void StartFire();
     void DeadEffect();
 

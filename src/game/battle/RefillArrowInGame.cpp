@@ -3,7 +3,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/battle/BattleProfile.h"
 #include "game/battle/GameUI.h"
-#include "game/battle/Widgets.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 

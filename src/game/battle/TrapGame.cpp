@@ -6,17 +6,17 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
-#include "game/battle/BattleProfile.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
 #include "game/battle/TrapGameStore.h"
-#include "game/battle/Widgets.h"
+#include "game/profile/LivePlayer.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
 namespace {
 int* heldTraps(int trapId) {
-    PlayerData* player = battlePlayer();
+    PlayerData* player = livePlayer();
     if (!player || trapId < 0 || trapId >= kTrapKindCount) return nullptr;
     return &player->weapon.Traps[trapId];
 }

@@ -3,10 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
-#include "game/battle/BattleProfile.h"
 #include "game/battle/GameUI.h"
 #include "game/battle/TrapGame.h"
-#include "game/battle/Widgets.h"
+#include "game/profile/LivePlayer.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ void TrapGameStore::OpenStore(TrapGame& button) {
 }
 
 void TrapGameStore::BtnAddTrap() {
-    PlayerData* player = battlePlayer();
+    PlayerData* player = livePlayer();
     if (!Tgame || !player) return;
     const TrapsData& data = Tgame->Data;
     if (player->Coins < data.Coins) return;

@@ -4,8 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
-#include "game/battle/BattleProfile.h"
-#include "game/battle/Widgets.h"
+#include "game/profile/LivePlayer.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ int available(const std::vector<Record>& family, int level) {
 }
 
 int playerLevel() {
-    const PlayerData* player = battlePlayer();
+    const PlayerData* player = livePlayer();
     return player ? player->ExperienceLevel : 0;
 }
 

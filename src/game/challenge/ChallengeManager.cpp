@@ -8,9 +8,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
-#include "game/battle/LevelResults.h"
-#include "game/battle/PlayerManager.h"
-#include "game/battle/Widgets.h"
+#include "game/ui/Widgets.h"
+#include "game/design/XpCount.h"
 #include "game/menu/MenuManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/LivePlayer.h"
@@ -63,11 +62,8 @@ void ChallengeManager::Start() {
     const int hero = std::clamp(playerData.CurrentPlayer, 0, static_cast<int>(Players.size()) - 1);
     for (std::size_t h = 0; h < Players.size(); ++h)
         if (Players[h]) Players[h]->setActive(static_cast<int>(h) == hero);
-    if (Players[static_cast<std::size_t>(hero)]) Player = Players[static_cast<std::size_t>(hero)]->getComponent<PlayerManager>();
-    if (Player) {
-        Player->arrow = data->ArrowPrefab;
-        Player->SetPlayerAngle();
-    }
+    // The archer takes the challenge's arrow and faces the path when it starts.
+    Player = Players[static_cast<std::size_t>(hero)];
 
     setLabel(tCoins, playerData.Coins);
     EnemyCount = data->TotalEnemy();

@@ -31,8 +31,6 @@
 
 namespace game {
 
-class PlayerManager;
-
 class ChallengeManager final : public eng::Behaviour {
 public:
     static inline eng::Ref<ChallengeManager> Instance;
@@ -51,7 +49,9 @@ public:
     eng::Ref<eng::GameObject> ChWinBtns;
     eng::Ref<eng::GameObject> ChLoseBtns;
     std::array<eng::Ref<eng::GameObject>, 3> Players;  // the heroes; the profile's is activated
-    eng::Ref<PlayerManager> Player;                     // the active hero's archer, set at start
+    // The active hero, set at start; its archer takes the challenge's arrow
+    // (ArrowPrefab) from challenge() when it starts.
+    eng::Ref<eng::GameObject> Player;
     eng::Ref<eng::Transform> Sp;
     eng::Ref<eng::Transform> tower;
     eng::Ref<eng::ui::Text> tEnemyCount, tArrrow;

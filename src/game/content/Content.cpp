@@ -5,21 +5,17 @@
 #include "game/content/Effects.h"
 #include "game/content/Enemies.h"
 #include "game/content/GameScene.h"
-#include "game/content/Placeholders.h"
 #include "game/content/SoundClips.h"
 #include "game/content/StartScenes.h"
 
 namespace game {
 void registerContent() {
-    // The sounds are made now, at start-up, rather than at the first play.
-    (void)soundClips();
+    (void)soundClips();  // deferred: made when first played, or by the window before its first frame
     registerStartScenes();
     content::registerEffectTemplates();
     content::registerArrowTemplates();
     content::registerEnemyTemplates();
     content::registerGameScene();
     content::registerChallengeScene();
-    // Last: stands in only for the templates that nothing above has built.
-    registerPlaceholderTemplates();
 }
 }  // namespace game

@@ -13,8 +13,13 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/physics/Collider.h"
+#include "game/battle/Arrow.h"
+#include "game/battle/EnemyManager.h"
 #include "game/battle/Explosion.h"
+#include "game/battle/FreezeArea.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/Ragdoll.h"
 #include "game/content/Build.h"
 #include "game/presentation/AutoDestroy.h"
 #include "game/presentation/PlaceOnGround.h"
@@ -210,10 +215,10 @@ void buildDroppedTrap(eng::GameObject& root, int kind) {
                 parts.push_back(part(cone(0.08f, 0.4f, 4), {x * 0.35f, 0.25f, z * 0.35f}, rgb(0xc7ccd2)));
         addMesh(spikes, flatShaded(*merge(parts)));
         addBox(spikes, {1.8f, 1.2f, 1.2f}, {0, 0.6f, 0}, true);
-        spikes.addComponent<PlaceOnGround>();
+        spikes.addComponent<PlaceOnGround>().passesThrough = sinksThrough;
     } else {
         eng::GameObject& trap = kind == 1 ? buildRockTrap(root) : buildBombTrap(root);
-        trap.addComponent<PlaceOnGround>();
+        trap.addComponent<PlaceOnGround>().passesThrough = sinksThrough;
         trap.setActive(true);
     }
 }
@@ -297,5 +302,14 @@ void registerEffectTemplates() {
     TemplateRegistry::add({.name = std::string(fx::TrapRock), .build = [](auto& r) { buildDroppedTrap(r, 1); }});
     TemplateRegistry::add({.name = std::string(fx::TrapBomb), .build = [](auto& r) { buildDroppedTrap(r, 2); }});
 }
+
+bool sinksThrough(eng::Collider& other) {
+    if (other.gameObject().name() == "ice cell") return true;
+    const eng::GameObject& root = other.transform().root().gameObject();
+    return root.getComponent<EnemyManager>() || isFallenBody(root) || root.getComponent<FreezeArea>() ||
+           root.getComponent<Arrow>();
+}
+
+bool isFallenBody(const eng::GameObject& root) { return root.getComponent<Ragdoll>() != nullptr; }
 
 }  // namespace game::content

@@ -4,6 +4,10 @@
 
 #include "engine/core/GameObject.h"
 
+namespace eng {
+class Collider;
+}
+
 namespace game::content {
 
 namespace fx {
@@ -35,5 +39,11 @@ void addWingFlap(eng::GameObject& wing, float side);
 // bomb ("TrapBomb") with their trigger volumes.
 eng::GameObject& buildRockTrap(eng::GameObject& parent);
 eng::GameObject& buildBombTrap(eng::GameObject& parent);
+
+// What a dropped trap sinks through instead of resting on: enemies, bodies,
+// freeze areas, arrows and ice fragments (PlaceOnGround::passesThrough).
+[[nodiscard]] bool sinksThrough(eng::Collider& other);
+// A fallen body's root, which splashes in the water (WaterSplash::isBody).
+[[nodiscard]] bool isFallenBody(const eng::GameObject& root);
 
 }  // namespace game::content

@@ -23,12 +23,22 @@ namespace game::content {
 
 namespace {
 
+// One walking kind, written with designated initialisers so that each number
+// reads with its name; every member is given (there are no defaults).
 struct EnemyKind {
     std::string_view name;  // the enemy template
     std::string body;       // its fallen body's template
     HumanoidLook look;
-    int startLives, headDamage, chestDamage, legDamage, xp;
-    float freezeDamage, runSpeed, walkSpeed, legHitWaitTime, towerHitValue;
+    int startLives;          // lives at release
+    int headDamage;          // lives a head shot takes
+    int chestDamage;         // lives a chest hit takes
+    int legDamage;           // lives a leg hit takes
+    int xp;                  // experience of a kill, before the division by non-lethal hits
+    float freezeDamage;      // lives per second while frozen
+    float runSpeed;          // units per second until a chest hit
+    float walkSpeed;         // units per second after one
+    float legHitWaitTime;    // seconds standing after a leg hit
+    float towerHitValue;     // percent of the tower's health per blow
 };
 
 // Balance: a grunt falls to one head shot or two chest hits; a runner is quick
@@ -36,26 +46,31 @@ struct EnemyKind {
 // takes a head shot and a chest hit or a flurry of leg hits.
 const std::array<EnemyKind, 4>& kinds() {
     static const std::array<EnemyKind, 4> list{{
-        {templates::EnemyGrunt, "Body_Grunt",
-         HumanoidLook{.skin = rgb(0x7fa34a), .shirt = rgb(0x8a5a33), .pants = rgb(0x5b4630), .boots = rgb(0x3a2a1c),
-                      .accent = rgb(0x4d3522), .height = 0.9f, .bulk = 1.1f, .headgear = Headgear::None,
-                      .rightHand = HandItem::Club, .eyes = rgb(0xffd21f)},
-         10, 10, 6, 3, 10, 2.0f, 2.4f, 1.3f, 1.5f, 5.0f},
-        {templates::EnemyRunner, "Body_Runner",
-         HumanoidLook{.skin = rgb(0xc9925f), .shirt = rgb(0xe07b24), .pants = rgb(0x3b3b46), .boots = rgb(0x26262e),
-                      .accent = rgb(0x2e2e38), .height = 0.95f, .bulk = 0.8f, .headgear = Headgear::Hood,
-                      .rightHand = HandItem::Sword, .eyes = rgb(0x141414)},
-         6, 6, 4, 3, 15, 3.0f, 4.0f, 2.2f, 1.0f, 4.0f},
-        {templates::EnemyBrute, "Body_Brute",
-         HumanoidLook{.skin = rgb(0x6d7f99), .shirt = rgb(0x4b3a5e), .pants = rgb(0x2f2a38), .boots = rgb(0x1d1a22),
-                      .accent = rgb(0x9b8f7a), .height = 1.25f, .bulk = 1.6f, .headgear = Headgear::Horns,
-                      .rightHand = HandItem::Axe, .eyes = rgb(0xff3b2f)},
-         30, 12, 7, 5, 30, 4.0f, 1.4f, 0.9f, 2.0f, 10.0f},
-        {templates::EnemyKnight, "Body_Knight",
-         HumanoidLook{.skin = rgb(0xd9b08c), .shirt = rgb(0x3e5f8a), .pants = rgb(0x8d96a0), .boots = rgb(0x5e656d),
-                      .accent = rgb(0xc9a227), .height = 1.05f, .bulk = 1.15f, .headgear = Headgear::Helmet,
-                      .rightHand = HandItem::Sword, .leftHand = HandItem::Shield, .cape = true, .armour = true},
-         20, 14, 6, 4, 25, 2.0f, 1.9f, 1.2f, 1.2f, 8.0f},
+        {.name = templates::EnemyGrunt, .body = "Body_Grunt",
+         .look = HumanoidLook{.skin = rgb(0x7fa34a), .shirt = rgb(0x8a5a33), .pants = rgb(0x5b4630),
+                              .boots = rgb(0x3a2a1c), .accent = rgb(0x4d3522), .height = 0.9f, .bulk = 1.1f,
+                              .headgear = Headgear::None, .rightHand = HandItem::Club, .eyes = rgb(0xffd21f)},
+         .startLives = 10, .headDamage = 10, .chestDamage = 6, .legDamage = 3, .xp = 10,
+         .freezeDamage = 2.0f, .runSpeed = 2.4f, .walkSpeed = 1.3f, .legHitWaitTime = 1.5f, .towerHitValue = 5.0f},
+        {.name = templates::EnemyRunner, .body = "Body_Runner",
+         .look = HumanoidLook{.skin = rgb(0xc9925f), .shirt = rgb(0xe07b24), .pants = rgb(0x3b3b46),
+                              .boots = rgb(0x26262e), .accent = rgb(0x2e2e38), .height = 0.95f, .bulk = 0.8f,
+                              .headgear = Headgear::Hood, .rightHand = HandItem::Sword, .eyes = rgb(0x141414)},
+         .startLives = 6, .headDamage = 6, .chestDamage = 4, .legDamage = 3, .xp = 15,
+         .freezeDamage = 3.0f, .runSpeed = 4.0f, .walkSpeed = 2.2f, .legHitWaitTime = 1.0f, .towerHitValue = 4.0f},
+        {.name = templates::EnemyBrute, .body = "Body_Brute",
+         .look = HumanoidLook{.skin = rgb(0x6d7f99), .shirt = rgb(0x4b3a5e), .pants = rgb(0x2f2a38),
+                              .boots = rgb(0x1d1a22), .accent = rgb(0x9b8f7a), .height = 1.25f, .bulk = 1.6f,
+                              .headgear = Headgear::Horns, .rightHand = HandItem::Axe, .eyes = rgb(0xff3b2f)},
+         .startLives = 30, .headDamage = 12, .chestDamage = 7, .legDamage = 5, .xp = 30,
+         .freezeDamage = 4.0f, .runSpeed = 1.4f, .walkSpeed = 0.9f, .legHitWaitTime = 2.0f, .towerHitValue = 10.0f},
+        {.name = templates::EnemyKnight, .body = "Body_Knight",
+         .look = HumanoidLook{.skin = rgb(0xd9b08c), .shirt = rgb(0x3e5f8a), .pants = rgb(0x8d96a0),
+                              .boots = rgb(0x5e656d), .accent = rgb(0xc9a227), .height = 1.05f, .bulk = 1.15f,
+                              .headgear = Headgear::Helmet, .rightHand = HandItem::Sword,
+                              .leftHand = HandItem::Shield, .cape = true, .armour = true},
+         .startLives = 20, .headDamage = 14, .chestDamage = 6, .legDamage = 4, .xp = 25,
+         .freezeDamage = 2.0f, .runSpeed = 1.9f, .walkSpeed = 1.2f, .legHitWaitTime = 1.2f, .towerHitValue = 8.0f},
     }};
     return list;
 }

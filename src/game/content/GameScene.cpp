@@ -26,6 +26,7 @@
 #include "game/battle/EnemySlider.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
+#include "game/battle/PlayerManager.h"
 #include "game/content/BattleScreens.h"
 #include "game/content/Build.h"
 #include "game/content/Effects.h"
@@ -42,6 +43,17 @@ namespace game::content {
 namespace {
 
 using namespace eng::meshes;
+
+// The arrow that made the last kill of a won day, if the battle has just been
+// won: what the kill camera trails.
+eng::Transform* lastKillArrow() {
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->battleEnded() || gm->totalEnemy() > 0) return nullptr;
+    const eng::GameObject* hero = gm->Players[gm->CurrentPlayer].get();
+    const PlayerManager* archer = hero ? hero->getComponentInChildren<PlayerManager>() : nullptr;
+    eng::GameObject* arrow = archer ? archer->lastArrow().get() : nullptr;
+    return arrow ? &arrow->transform() : nullptr;
+}
 
 // The field. The tower stands at the origin inside a low curved wall. The hero
 // on its top aims only up and down, turned to the path in play, so every path is
@@ -113,7 +125,9 @@ void buildStream(eng::Scene& scene) {
                              {0, yaw, 0}));
         eng::GameObject& segment = child(stream, "Water" + std::to_string(i), c, {0, yaw, 0});
         addBox(segment, {len, 0.2f, kStreamWidth}, {0, -0.1f, 0});
-        segment.addComponent<WaterSplash>().splashEffect = std::string(fx::WaterSplash);
+        auto& splash = segment.addComponent<WaterSplash>();
+        splash.splashEffect = std::string(fx::WaterSplash);
+        splash.isBody = isFallenBody;
     }
     eng::GameObject& surface = child(stream, "Surface");
     auto& mesh = addMesh(surface, flatShaded(*merge(water)));
@@ -538,7 +552,9 @@ void buildGameScene(eng::Scene& scene) {
     trail.heightDamping = 3.0f;
     trail.rotationDamping = 4.0f;
     trail.setEnabled(false);
-    cam.addComponent<KillCamera>().follow = &trail;
+    auto& kill = cam.addComponent<KillCamera>();
+    kill.follow = &trail;
+    kill.lastKillArrow = lastKillArrow;
 
     // The director comes first, so that everything else finds it when it starts.
     eng::GameObject& directorGo = scene.createObject("GameManager");

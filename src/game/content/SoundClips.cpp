@@ -226,15 +226,23 @@ SoundClips::Clip makeCoins() {
 }  // namespace
 
 SoundClips synthesiseSoundClips() {
-    return SoundClips{.music = makeMusic(),
-                      .click = makeClick(),
-                      .bowPull = makeBowPull(),
-                      .bowShot = makeBowShot(),
-                      .arrowHit = makeArrowHit(),
-                      .iceHit = makeIceHit(),
-                      .explosion = makeExplosion(),
-                      .thunder = makeThunder(),
-                      .coins = makeCoins()};
+    using eng::AudioClip;
+    return SoundClips{.music = AudioClip::deferred("music", makeMusic),
+                      .click = AudioClip::deferred("click", makeClick),
+                      .bowPull = AudioClip::deferred("bow_pull", makeBowPull),
+                      .bowShot = AudioClip::deferred("bow_shot", makeBowShot),
+                      .arrowHit = AudioClip::deferred("arrow_hit", makeArrowHit),
+                      .iceHit = AudioClip::deferred("ice_hit", makeIceHit),
+                      .explosion = AudioClip::deferred("explosion", makeExplosion),
+                      .thunder = AudioClip::deferred("thunder", makeThunder),
+                      .coins = AudioClip::deferred("coins", makeCoins)};
+}
+
+void renderSoundClips() {
+    const SoundClips& c = soundClips();
+    for (const auto& clip : {c.music, c.click, c.bowPull, c.bowShot, c.arrowHit, c.iceHit, c.explosion, c.thunder,
+                             c.coins})
+        if (clip) clip->render();
 }
 
 const SoundClips& soundClips() {

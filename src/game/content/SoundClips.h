@@ -1,5 +1,6 @@
 #pragma once
-// The game's sounds, made in code at start-up (no sound files ship).
+// The game's sounds, made in code (no sound files ship): each on its first
+// play, or all at once by renderSoundClips().
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
@@ -19,9 +20,13 @@ struct SoundClips {
     Clip coins;      // coins counted into the purse
 };
 
-// Makes every clip. Deterministic; called once by soundClips().
+// Every clip, deferred: its samples are synthesised when first asked for.
+// Deterministic; called once by soundClips().
 [[nodiscard]] SoundClips synthesiseSoundClips();
-// The run's clips, made on first use (registerContent() asks early, at start-up).
+// The run's clips.
 [[nodiscard]] const SoundClips& soundClips();
+// Synthesises every clip now: the window does before its first frame, so that
+// no first play stalls a frame. Runs without sound never pay for them.
+void renderSoundClips();
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // The object template names that the design records refer to: the one list of
-// them. Content that builds one of these templates registers it under the name
-// here; registerPlaceholderTemplates() stands in for any not built yet.
+// them. Content registers each under the name here (registerContent()); a
+// record naming one that nothing registered fails to load.
 #include <array>
 #include <string_view>
 

@@ -10,7 +10,7 @@ public:
     static inline int SelectedLevel = 0;
     static inline int SelectedChallenge = 0;
     static inline bool IsChallengeMode = false;
-    // 1 while the menu runs, 2 in a battle (the shared store widgets read it).
+    // 1 while the menu runs, 2 in a battle.
     static inline int CurrentScene = 1;
     // Battles ended since the last interstitial and since the last rate prompt.
     static inline int AdCount = 0;

@@ -3,22 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
-#include "game/battle/GameManager.h"
-#include "game/battle/PlayerManager.h"
 
 namespace game {
-
-namespace {
-// The arrow that made the last kill of a won day, if the battle has just been won.
-eng::Transform* lastKillArrow() {
-    const GameManager* gm = GameManager::Instance.get();
-    if (!gm || !gm->battleEnded() || gm->totalEnemy() > 0) return nullptr;
-    const eng::GameObject* hero = gm->Players[gm->CurrentPlayer].get();
-    const PlayerManager* archer = hero ? hero->getComponentInChildren<PlayerManager>() : nullptr;
-    eng::GameObject* arrow = archer ? archer->lastArrow().get() : nullptr;
-    return arrow ? &arrow->transform() : nullptr;
-}
-}  // namespace
 
 void KillCamera::play(eng::Transform& target) {
     FollowArrow* trail = follow.get();
@@ -47,7 +33,7 @@ void KillCamera::finish() {
 void KillCamera::LateUpdate() {
     if (!Enabled) return;
     if (!played_) {
-        if (eng::Transform* arrow = lastKillArrow()) play(*arrow);
+        if (eng::Transform* arrow = lastKillArrow ? lastKillArrow() : nullptr) play(*arrow);
         return;
     }
     if (playing_ && (eng::Time::unscaledTime - startedAt_ >= kRealSeconds || !follow || !follow->camTarget)) finish();

@@ -7,6 +7,8 @@
 // It is off unless `Enabled` is set. Window play sets it (bowhold --no-kill-cam
 // leaves it off); headless runs, tests and the bot never do, so what they
 // replay stays frame for frame the same.
+#include <functional>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,6 +26,9 @@ public:
 
     // --- template settings ---
     eng::Ref<FollowArrow> follow;  // on the camera's object, disabled until a kill
+    // The arrow of the last kill once the day is won, else nullptr: the battle's
+    // to say (the content that builds the camera sets it); empty: never plays.
+    std::function<eng::Transform*()> lastKillArrow;
 
     void LateUpdate() override;
     [[nodiscard]] bool playing() const { return playing_; }

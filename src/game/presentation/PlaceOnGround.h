@@ -1,7 +1,10 @@
 #pragma once
 // PlaceOnGround: an object (a dropped trap, an item) that sinks at 2 units a
 // second along its root's vertical axis until its trigger touches something it
-// can rest on. Enemies, bodies, ice, freeze areas and arrows are passed through.
+// can rest on. What it passes through instead (in the battle: enemies, bodies,
+// ice, freeze areas and arrows) is the content's to say.
+#include <functional>
+
 #include "engine/core/Behaviour.h"
 
 namespace game {
@@ -9,6 +12,10 @@ namespace game {
 class PlaceOnGround final : public eng::Behaviour {
 public:
     static constexpr float kSinkSpeed = 2.0f;  // units per game second
+
+    // --- template settings ---
+    // True for a collider the object sinks through; empty: it rests on anything.
+    std::function<bool(eng::Collider&)> passesThrough;
 
     void Update() override;
     void OnTriggerEnter(eng::Collider& other) override;

@@ -4,7 +4,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
-#include "game/battle/Ragdoll.h"
 
 namespace game {
 
@@ -25,7 +24,7 @@ eng::Sequence WaterSplash::checkWater(eng::Ref<eng::GameObject> other, glm::vec3
     eng::GameObject* body = other.get();
     if (!body) co_return;
     const bool spear = body->name() == "Spear";
-    if (body->transform().root().gameObject().getComponent<Ragdoll>() && !splashEffect.empty())
+    if (isBody && isBody(body->transform().root().gameObject()) && !splashEffect.empty())
         scene().instantiate(splashEffect, point);
     if (spear) co_return;
     if (eng::Collider* surface = meshCollider.get()) surface->setEnabled(false);

@@ -2,6 +2,7 @@
 // Water: WaterEffect scrolls a water surface's pattern with game time;
 // WaterSplash makes a splash where a fallen body lands on the surface and lets
 // bodies sink through it for a while.
+#include <functional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -29,6 +30,8 @@ public:
 
     // --- template settings ---
     std::string splashEffect;  // template made where a body lands
+    // True for the root of a fallen body, which splashes; empty: nothing does.
+    std::function<bool(const eng::GameObject&)> isBody;
 
     void Start() override;
     void OnCollisionEnter(const eng::Collision& collision) override;

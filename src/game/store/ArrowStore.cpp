@@ -5,10 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/battle/Widgets.h"
 #include "game/store/ArrowCapacity.h"
 #include "game/store/LockedView.h"
 #include "game/store/StoreScope.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 

@@ -1,28 +1,30 @@
 #include "game/store/StoreScope.h"
 
-#include "game/battle/BattleProfile.h"
-#include "game/battle/GameUI.h"
-#include "game/menu/MenuManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/profile/LivePlayer.h"
 
 namespace game {
 
 namespace {
-std::function<StoreScope()>& menuScope() {
-    static std::function<StoreScope()> scope;
-    return scope;
+// The scope of the scene that published last. A scene withdraws only its own,
+// so a scene that goes after the next one woke leaves that one's in place.
+struct Published {
+    std::function<StoreScope()> scope;
+    bool inMenu = false;
+};
+
+Published& published() {
+    static Published p;
+    return p;
 }
 
-StoreScope battleScope() {
-    StoreScope s;
-    GameUI* ui = GameUI::Instance.get();
-    if (!ui || !battlePlayer()) return s;
-    s.player = battlePlayer();
-    s.bow = battleBow();
-    s.refillCoins = &ui->RefillArrowCoins;
-    s.refillLabel = ui->tRefillAllCoins;
-    const eng::Ref<GameUI> screens = ui;
-    s.charge = [screens](int coins) { return screens && screens->IsCoinAvailable(coins); };
-    return s;
+void publish(std::function<StoreScope()> scope, bool inMenu) {
+    Published& p = published();
+    if (scope)
+        p = Published{std::move(scope), inMenu};
+    else if (p.inMenu == inMenu)
+        p = Published{};
 }
 }  // namespace
 
@@ -35,15 +37,16 @@ void StoreScope::addToRefill(int delta) const {
 }
 
 StoreScope currentStoreScope() {
-    if (MenuManager::CurrentScene == 1) {
-        if (!menuScope()) return {};
-        StoreScope s = menuScope()();
-        s.inMenu = true;
-        return s;
-    }
-    return battleScope();
+    const Published& p = published();
+    if (!p.scope) return {};
+    StoreScope s = p.scope();
+    s.player = livePlayer();
+    s.inMenu = p.inMenu;
+    return s;
 }
 
-void setMenuScope(std::function<StoreScope()> scope) { menuScope() = std::move(scope); }
+void setMenuScope(std::function<StoreScope()> scope) { publish(std::move(scope), true); }
+
+void setBattleScope(std::function<StoreScope()> scope) { publish(std::move(scope), false); }
 
 }  // namespace game

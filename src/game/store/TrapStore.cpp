@@ -1,9 +1,9 @@
 #include "game/store/TrapStore.h"
 
 #include "engine/ui/Graphic.h"
-#include "game/battle/Widgets.h"
 #include "game/store/LockedView.h"
 #include "game/store/StoreScope.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 

@@ -158,3 +158,35 @@ TEST(AudioClipLayout, RefusesSamplesThatAreNotWholeFrames) {
     EXPECT_EQ(stereo->frames(), 2u);
     EXPECT_FLOAT_EQ(stereo->sample(1, 1), -0.5f);
 }
+
+TEST(AudioClipDeferred, MakesItsSamplesOnceWhenFirstHeardOrAsked) {
+    int made = 0;
+    auto clip = AudioClip::deferred("sine", [&made] {
+        ++made;
+        return sineClip(1.0);
+    });
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name(), "sine");
+    EXPECT_EQ(made, 0) << "made before anything asked for it";
+    {
+        LoopbackDevice device;
+        EXPECT_TRUE(device->play(clip, {.gain = 1.0f}));
+        EXPECT_GT(heard(*device), 0.05) << "the deferred clip played silence";
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(clip->frames(), sineClip(1.0)->frames());
+    clip->render();
+    EXPECT_EQ(made, 1) << "made twice";
+
+    // render() makes it at once; a maker that fails leaves one silent frame.
+    int asked = 0;
+    auto early = AudioClip::deferred("early", [&asked] {
+        ++asked;
+        return sineClip(0.5);
+    });
+    early->render();
+    EXPECT_EQ(asked, 1);
+    auto broken = AudioClip::deferred("broken", [] { return std::shared_ptr<const AudioClip>(); });
+    EXPECT_EQ(broken->frames(), 1u);
+    EXPECT_EQ(broken->sample(0, 0), 0.0f);
+}

@@ -8,8 +8,8 @@
 #include "game/ads/AdsManager.h"
 #include "game/battle/BattleFixture.h"
 #include "game/battle/LevelResults.h"
-#include "game/battle/Widgets.h"
 #include "game/menu/MenuManager.h"
+#include "game/ui/Widgets.h"
 
 namespace resultstest {
 

@@ -15,8 +15,8 @@
 #include "game/battle/BattleFixture.h"
 #include "game/battle/RefillArrowInGame.h"
 #include "game/battle/TrapGame.h"
-#include "game/battle/Widgets.h"
 #include "game/store/ArrowStore.h"
+#include "game/ui/Widgets.h"
 
 namespace screenstest {
 

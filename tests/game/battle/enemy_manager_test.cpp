@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "EnemyKit.h"
+#include "ReuseKit.h"
 #include "engine/animation/Animator.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/battle/BattleTags.h"
 #include "game/battle/Ragdoll.h"
+#include "game/content/Arrows.h"
 
 using namespace battletest;
 using game::EnemyManager;
@@ -133,6 +136,39 @@ TEST(EnemyFreeze, LivesDrainWhileFrozenAndTheEnemyWalksOnAfterTheThaw) {
     EXPECT_NE(e.transform().position(), where);
 }
 
+// The thaw at the end of a freeze area brings every painted material back to
+// its colour from before the freeze, and then ends.
+TEST(EnemyFreeze, TheThawBringsBackTheColoursFromBeforeTheFreeze) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    e.lives = 1000;  // the freeze drains nothing that matters here
+    std::vector<std::pair<eng::Ref<eng::Drawable>, std::vector<glm::vec4>>> before;
+    for (eng::Drawable* d : e.gameObject().getComponentsInChildren<eng::Drawable>()) {
+        std::vector<glm::vec4> colours;
+        for (const auto& m : d->materials()) colours.push_back(m.color());
+        before.emplace_back(d, std::move(colours));
+    }
+    const auto iceShows = [&] {
+        for (const auto& [d, colours] : before)
+            if (d)
+                for (const auto& m : d->materials())
+                    if (m.color() == r.b.gm().IceColor) return true;
+        return false;
+    };
+    ASSERT_NE(r.b.scene().instantiate(game::content::fx::FreezeArea, e.transform().position(), glm::quat(1, 0, 0, 0)),
+              nullptr);
+    ASSERT_TRUE(r.b.runUntil([&] { return e.freeze && iceShows(); }, 3.0f)) << "never painted";
+    ASSERT_TRUE(r.b.runUntil([&] { return e.unfreezing; }, 8.0f)) << "the area never thawed it";
+    ASSERT_TRUE(r.b.runUntil([&] { return !e.unfreezing; }, 20.0f)) << "the thaw never ended";
+    ASSERT_FALSE(e.IsReachToTower);
+    for (const auto& [d, colours] : before) {
+        ASSERT_TRUE(d);
+        const auto materials = d->materials();
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            EXPECT_LT(glm::distance(materials[i].color(), colours[i]), 1e-3f) << d->gameObject().name() << " " << i;
+    }
+}
+
 TEST(EnemyFreeze, AFrozenDeathLeavesIceInTheIceColourAndDropsTheArrows) {
     Released r;
     EnemyManager& e = r.enemy();
@@ -252,3 +288,63 @@ TEST(EnemyTraps, LaidAndDroppedTrapsStopTheEnemiesThatWalkIntoThem) {
         }
     }
 }
+
+// Reuse from an object pool.
+namespace reusetest {
+namespace {
+
+TEST(EnemyReuse, AReusedEnemyIsTheFreshCopyItStandsIn) {
+    Field f;
+    auto& pool = f.scene().system<eng::ObjectPool>();
+    pool.keep(kGrunt);
+    eng::GameObject* first = pool.take(kGrunt, {2, 0, 30}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(first, nullptr);
+    auto* enemy = first->getComponent<game::EnemyManager>();
+    pool.keep(enemy->ragdoll);
+    liveAndDie(f, *enemy);
+    // Seen as a dying enemy for the rest of the frame, then parked.
+    EXPECT_TRUE(first->activeSelf());
+    f.run(1);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_EQ(pool.parked(kGrunt), 1);
+
+    const glm::vec3 at{-3, 0, 25};
+    const glm::quat facing = eng::quatFromEuler({0, 160, 0});
+    eng::GameObject* again = pool.take(kGrunt, at, facing);
+    EXPECT_EQ(again, first) << "the parked copy is taken again";
+    eng::GameObject& fresh = f.scene().instantiate(*eng::TemplateRegistry::find(kGrunt), at, facing);
+    f.run(1);
+    expectSameTree(*again, fresh);
+    expectSameEnemy(*again->getComponent<game::EnemyManager>(), *fresh.getComponent<game::EnemyManager>());
+    // And they go on alike: the same walk, the same animation, the same reactions.
+    f.run(30);
+    expectSameTree(*again, fresh);
+    again->getComponent<game::EnemyManager>()->hit();
+    fresh.getComponent<game::EnemyManager>()->hit();
+    f.run(30);
+    expectSameTree(*again, fresh);
+    expectSameEnemy(*again->getComponent<game::EnemyManager>(), *fresh.getComponent<game::EnemyManager>());
+}
+
+TEST(EnemyReuse, WithoutAPoolSpawnAndDespawnBuildAndDestroy) {
+    Field f;
+    eng::GameObject* plain = eng::spawn(f.scene(), kGrunt, {0, 0, 10}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(f.scene().findSystem<eng::ObjectPool>(), nullptr) << "spawning sets up no pool";
+    eng::despawn(*plain);
+    EXPECT_TRUE(plain->destroyPending());
+
+    // A pool that does not keep the template, or an object it did not make.
+    auto& pool = f.scene().system<eng::ObjectPool>();
+    eng::GameObject* other = eng::spawn(f.scene(), kGrunt, {0, 0, 12}, glm::quat(1, 0, 0, 0));
+    EXPECT_FALSE(pool.owns(*other));
+    EXPECT_FALSE(pool.release(*other));
+    eng::despawn(*other);
+    EXPECT_TRUE(other->destroyPending());
+    EXPECT_EQ(eng::spawn(f.scene(), "No_Such_Template", {}, glm::quat(1, 0, 0, 0)), nullptr);
+    f.run(1);
+    EXPECT_EQ(pool.built(), 0);
+}
+
+}  // namespace
+}  // namespace reusetest

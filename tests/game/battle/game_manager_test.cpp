@@ -140,17 +140,24 @@ TEST(BattleEnd, NoOneShootingLosesWithTheTowerAndTheHero) {
     EXPECT_TRUE(b.gm().PlayersRagdoll[hero]->activeSelf());
     EXPECT_FALSE(b.gm().IsCanShoot);
 
-    // Nothing walks or drains once the battle is over.
+    // Nothing walks or drains once the battle is over. Those at the tower stand
+    // still anyway, so two walkers join them on the path, one of them frozen.
+    const glm::vec3 spawn = b.gm().SpawnPoint[b.gm().CurrentSP]->position();
+    for (const float x : {0.0f, 2.0f}) b.scene().instantiate("Enemy_Brute", spawn + glm::vec3(x, 0, 0));
+    b.engine().frame(kFrame);
     auto standing = b.enemies();
-    ASSERT_FALSE(standing.empty());
-    standing[0]->freeze = true;
-    const float lives = standing[0]->lives;
+    std::vector<game::EnemyManager*> walkers;
+    for (auto* e : standing)
+        if (!e->IsReachToTower) walkers.push_back(e);
+    ASSERT_GE(walkers.size(), 2u);
+    walkers[0]->freeze = true;
+    const float lives = walkers[0]->lives;
     std::vector<glm::vec3> where;
     for (auto* e : standing) where.push_back(e->transform().position());
     b.run(2.0f);
     for (std::size_t i = 0; i < standing.size(); ++i)
         EXPECT_EQ(standing[i]->transform().position(), where[i]);
-    EXPECT_EQ(standing[0]->lives, lives);
+    EXPECT_EQ(walkers[0]->lives, lives) << "a frozen enemy drained after the end";
 }
 
 TEST(BattleEnd, ADriverKillingEachReleasedEnemyWinsTheDay) {

@@ -23,7 +23,26 @@
 namespace archertest {
 namespace {
 
-using ArcherDraw = BattleUnderWay;
+class ArcherDraw : public BattleUnderWay {
+protected:
+    // Drags the pressed pointer up over the field and lets go there: nothing
+    // bends, aims or leaves.
+    void dragDrawsNothing() {
+        move(field() + glm::vec2(0, 100));
+        frame();
+        EXPECT_EQ(archer().zRotation, 0.0f);
+        EXPECT_FALSE(heroAnimator().getBool("Aiming"));
+        release(field() + glm::vec2(0, 100));
+        EXPECT_EQ(arrows(), 0);
+    }
+};
+
+// The centre of the enemy counter, a widget of the battle panel.
+glm::vec2 counterCentre(battletest::Battle& b) {
+    eng::GameObject* widget = b.scene().find("GamePlayScreen/EnemyCounter");
+    EXPECT_NE(widget, nullptr);
+    return widget ? eng::ui::screenBounds(eng::ui::placementOf(*widget)).center() : glm::vec2(0.0f);
+}
 
 TEST_F(ArcherDraw, TheDragBendsTheBowWithinItsClampsAndAimsTheShot) {
     const struct {
@@ -165,17 +184,57 @@ TEST_F(ArcherDraw, ThePauseHoldsTheCoolDown) {
 }
 
 TEST_F(ArcherDraw, APressBegunOnAWidgetNeverAimsOrFires) {
-    eng::GameObject* widget = battle.scene().find("GamePlayScreen/EnemyCounter");
-    ASSERT_NE(widget, nullptr);
-    const glm::vec2 on = eng::ui::screenBounds(eng::ui::placementOf(*widget)).center();
+    const glm::vec2 on = counterCentre(battle);
     press(on);
     EXPECT_FALSE(archer().IsTouchDown);
-    move(field() + glm::vec2(0, 100));
+    dragDrawsNothing();
+}
+
+// A finger that goes down on a widget in the frame the mouse goes down on the
+// field keeps that press from drawing: the touch is the UI's.
+TEST_F(ArcherDraw, ATouchBegunOnAWidgetKeepsThatPressFromDrawing) {
+    const glm::vec2 on = counterCentre(battle);
+    eng::Input::queue({.type = eng::PointerEvent::Type::Down, .fingerId = eng::Input::kMouse, .position = field()});
+    eng::Input::queue({.type = eng::PointerEvent::Type::Down, .fingerId = 0, .position = on});
     frame();
-    EXPECT_EQ(archer().zRotation, 0.0f);
+    ASSERT_EQ(eng::Input::pointerId(), eng::Input::kMouse) << "the mouse is the primary pointer";
+    dragDrawsNothing();
+    send(eng::PointerEvent::Type::Up, on);
+}
+
+// A draw held while the gate closes (a pause, the battle decided) is still let
+// go at the release: the line goes and the bow relaxes.
+TEST_F(ArcherDraw, AReleaseAfterTheGateClosedStillLetsTheDrawGo) {
+    press();
+    move(field() + glm::vec2(0, 40));
+    frames(2);
+    ASSERT_TRUE(heroAnimator().getBool("Aiming"));
+    ASSERT_GT(archer().lineRenderer->positionCount(), 0);
+    battle.gm().IsCanShoot = false;
+    frame();
+    release(field() + glm::vec2(0, 40));
+    EXPECT_FALSE(archer().IsTouchDown);
+    EXPECT_EQ(archer().lineRenderer->positionCount(), 0);
+    EXPECT_EQ(archer().predictionLineSteps, 0);
     EXPECT_FALSE(heroAnimator().getBool("Aiming"));
-    release(field() + glm::vec2(0, 100));
+    EXPECT_FALSE(bowAnimator().getBool("Aiming"));
+}
+
+// A release while the hero is in "Reloading" fires nothing and leaves
+// "Aiming" as it was on both controllers; the line still goes.
+TEST_F(ArcherDraw, AReleaseWhileReloadingFiresNothingAndLeavesAiming) {
+    press();
+    move(field() + glm::vec2(0, 40));
+    frames(2);
+    ASSERT_TRUE(heroAnimator().getBool("Aiming"));
+    heroAnimator().play(game::PlayerManager::kReloadingState);
+    frame();
+    ASSERT_EQ(heroAnimator().currentStateName(0), game::PlayerManager::kReloadingState);
+    release(field() + glm::vec2(0, 40));
     EXPECT_EQ(arrows(), 0);
+    EXPECT_TRUE(heroAnimator().getBool("Aiming"));
+    EXPECT_TRUE(bowAnimator().getBool("Aiming"));
+    EXPECT_EQ(archer().lineRenderer->positionCount(), 0);
 }
 
 TEST_F(ArcherDraw, InChallengeModeTheArcherFacesAndAimsDownPathZero) {

@@ -32,3 +32,19 @@ TEST(Bomber, AShotBomberAndABomberAtTheTowerAreBothKills) {
         EXPECT_NE(b.scene().find("Fx_Explosion"), nullptr);
     }
 }
+
+TEST(Bomber, StandsStillOnceTheBattleIsOver) {
+    for (const bool won : {false, true}) {
+        SCOPED_TRACE(won);
+        Released r("Bomber", 3);
+        const eng::Ref<game::SkullMenBomb> bomber = r.b.bombers().at(0);
+        r.b.run(0.5f);
+        r.b.gm().GameComplete(won);
+        r.b.engine().frame(kFrame);
+        ASSERT_TRUE(bomber);
+        const glm::vec3 at = bomber->transform().position();
+        r.b.run(2.0f);
+        ASSERT_TRUE(bomber) << "the bomber reached the tower after the end";
+        EXPECT_EQ(bomber->transform().position(), at);
+    }
+}

@@ -136,10 +136,12 @@ bool completedFlag(int id) {
 
 TEST(ChallengeManager, ThreeEnemiesWonWithOneArrowEachPayTheCoinsOneByOne) {
     // The coins outlast the points: 300 frames of coins against 30 points.
-    Challenge c(challengeOf("Enemy_Grunt", 3, 3, 300));
+    game::ChallengeData data = challengeOf("Enemy_Grunt", 3, 3, 300);
+    data.ArrowPrefab = "Arrow_Explosion";  // the challenge's kind replaces the archer's
+    Challenge c(data);
     EXPECT_EQ(c.text(c.cm().tEnemyCount), "3");
     EXPECT_EQ(c.text(c.cm().tArrrow), "3");
-    EXPECT_EQ(c.cm().Player->arrow, "Arrow_Normal");
+    EXPECT_EQ(c.cm().Player->getComponent<game::PlayerManager>()->arrow, "Arrow_Explosion");
     EXPECT_EQ(c.enemy(), nullptr) << "the first enemy comes after 1 s";
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(c.waitForEnemy()) << "enemy " << i;

@@ -2,6 +2,7 @@
 // in play and aims up and down, so each path and its camera must lie on his
 // vertical plane of fire.
 #include "game/battle/LinesOfFire.h"
+#include "game/presentation/KillCamera.h"
 
 namespace battletest {
 namespace {
@@ -39,6 +40,28 @@ TEST_F(LinesOfFire, EachCameraStationLooksDownItsPathOverTheHerosShoulder) {
         const glm::vec3 mid = glm::mix(gm.EnemyTargetTrans[path]->position(), gm.SpawnPoint[path]->position(), 0.5f);
         EXPECT_GT(glm::dot(flat(mid - station.position()), ahead), 0.99f);
     }
+}
+
+// The scene hands its kill camera the arrow of the archer's last shot once
+// the day is won, and nothing before.
+TEST_F(LinesOfFire, TheKillCameraIsToldTheArrowOfTheWinningShot) {
+    eng::GameObject* camera = battle.scene().find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    auto* kill = camera->getComponent<game::KillCamera>();
+    ASSERT_NE(kill, nullptr);
+    ASSERT_TRUE(kill->lastKillArrow);
+    shoot();
+    ASSERT_TRUE(archer().lastArrow());
+    EXPECT_EQ(kill->lastKillArrow(), nullptr) << "the battle goes on";
+    ASSERT_TRUE(battle.runUntil([&] { return battle.alive() > 0; }, 5.0f));
+    while (!battle.gm().battleEnded() && battle.alive() > 0) {
+        for (auto* e : battle.enemies()) e->die(false, false);
+        for (auto* bomber : battle.bombers()) bomber->onContact(*archer().lastArrow());
+        ASSERT_TRUE(battle.runUntil([&] { return battle.gm().battleEnded() || battle.alive() > 0; }, 5.0f));
+    }
+    ASSERT_TRUE(battle.gm().battleEnded());
+    ASSERT_TRUE(archer().lastArrow());
+    EXPECT_EQ(kill->lastKillArrow(), &archer().lastArrow()->transform());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 #include "engine/core/AssetFolder.h"
 #include "engine/core/ObjectTemplate.h"
-#include "game/content/Placeholders.h"
+#include "game/content/Content.h"
 #include "game/content/SpriteNames.h"
 #include "game/design/Design.h"
 #include "game/design/DesignLoader.h"
@@ -104,7 +104,7 @@ void writeDesign(const fs::path& dir, const std::map<std::string, Json>& files) 
 
 class DesignLoader : public ::testing::Test {
 protected:
-    void SetUp() override { game::registerPlaceholderTemplates(); }
+    void SetUp() override { game::registerContent(); }
 };
 
 TEST_F(DesignLoader, TheShippedFilesLoadCleanAndHoldAFullGame) {

@@ -25,7 +25,9 @@ PlayerData playerWithCoins(int coins) {
 const eng::LocalTime firstDay = std::chrono::sys_days{std::chrono::May / 1 / 2024} + std::chrono::hours{9};
 
 // One record kind through PlayerConfig: its key, a Get that only reports whether
-// it returned the defaults, and a Set of a changed record.
+// it returned the defaults, and a Set of a changed record. The mission defaults
+// carry the moment they were made, so a test that asks runs on a fixed clock
+// (ScopedClock): on the system clock a second may pass between the two.
 struct RecordKind {
     const char* key;
     std::function<bool()> getIsDefault;
@@ -73,6 +75,7 @@ TEST(PlayerConfig, FirstReadStoresTheDefaults) {
 
 TEST(PlayerConfig, EmptyTextCountsAsMissing) {
     ScopedCurrentStore store;
+    ScopedClock clock(firstDay);
     for (const auto& kind : recordKinds()) {
         SCOPED_TRACE(kind.key);
         ASSERT_TRUE(store.store().setText(kind.key, ""));
@@ -83,6 +86,7 @@ TEST(PlayerConfig, EmptyTextCountsAsMissing) {
 }
 
 TEST(PlayerConfig, BrokenTextIsKeptAsideAndOnlyItsKeyFallsBack) {
+    ScopedClock clock(firstDay);
     const char* broken[] = {R"({"Coins":)", "null", "[]",
                             R"({"IsCompleted":"yes","IsSound":"on","ArrowShoot":"many","HeadShot":null})",
                             "{\"text\nwith\tcontrols\":\x01}"};
@@ -145,6 +149,7 @@ TEST(PlayerConfig, GetsAreIndependentCopiesAndSetsAreSnapshots) {
 
 TEST(PlayerConfig, RecordsSurviveAReopen) {
     ScopedCurrentStore store;
+    ScopedClock clock(firstDay);
     for (const auto& kind : recordKinds()) kind.setChanged();
     store.reopen();
     for (const auto& kind : recordKinds()) EXPECT_FALSE(kind.getIsDefault()) << kind.key;
@@ -180,6 +185,7 @@ TEST(PlayerConfig, ResetMissionDataStartsAFreshRecordAtTheNextRead) {
 
 TEST(PlayerConfig, DeleteAllDataErasesEveryKey) {
     ScopedCurrentStore store;
+    ScopedClock clock(firstDay);
     for (const auto& kind : recordKinds()) kind.setChanged();
     ASSERT_TRUE(store.store().setText(PlayerConfig::AdsTimeKey, "2024-05-01 09:00:00"));
     ASSERT_TRUE(store.store().setInt(PlayerConfig::RateNowKey, 1));

@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers for the battle's widgets: the named children that show a
-// widget's state ("Lock", "Unlock", "select", "ON") and its labels.
+// Small helpers for the widgets of the battle and the stores: the named
+// children that show a widget's state ("Lock", "Unlock", "select", "ON") and
+// its labels. They know only the engine.
 #include <string>
 #include <string_view>
 

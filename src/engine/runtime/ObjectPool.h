@@ -1,0 +1,120 @@
+#pragma once
+// ObjectPool: copies of object templates kept for reuse, for objects that come
+// and go by the dozen (enemies of a swarm, their fallen bodies), so that a
+// respawn activates a built copy instead of building a whole tree.
+//
+// Opt-in per template, per scene: a scene without the pool, or a template the
+// pool does not keep, gets plain instantiate and destroy through spawn() and
+// despawn(), so code written with them behaves exactly as before where no pool
+// is set up.
+//
+// A released copy is parked at the end of the frame's LateUpdate (until then
+// it is seen as a destroyed object would be): it is deactivated (its
+// behaviours' sequences end) and whatever was attached to it since it was
+// built (stuck arrows) is destroyed. When it is taken again (in a later frame:
+// the work of a death and of a respawn falls in different frames) every object
+// of its tree gets back the parent, local pose and active flag it was built
+// with; drawables get their materials back, animators start over in their
+// default states and particle systems empty. Behaviours that keep state of
+// their own implement Poolable.
+//
+// A copy keeps its identity across lives: a Ref taken in one life reads the
+// next one. Pool only templates whose copies nobody holds on to past release.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+class Drawable;
+class Material;
+
+// A behaviour of a pooled template whose state outlives what the pool restores.
+class Poolable {
+public:
+    virtual ~Poolable() = default;
+    // The copy was taken out again, active, at its new pose, after an earlier
+    // life: put the behaviour's state back as a fresh copy would have it by its
+    // first Update (its Start does not run again). A reserved copy taken for the
+    // first time starts as a fresh one does, without this.
+    virtual void OnReuse() = 0;
+};
+
+class ObjectPool final : public SceneSystem {
+public:
+    explicit ObjectPool(Scene& scene);
+    ~ObjectPool() override;
+
+    // Keeps released copies of this template for reuse.
+    void keep(std::string_view templateName);
+    [[nodiscard]] bool keeps(std::string_view templateName) const;
+
+    // A copy of the template at the pose: a parked one when there is one, else a
+    // fresh one. nullptr (logged) for an unknown template.
+    GameObject* take(std::string_view templateName, const glm::vec3& position, const glm::quat& rotation);
+    // Builds copies of the template until `count` are parked (before a battle, so
+    // that its frames only take and release). False for an unknown template.
+    bool reserve(std::string_view templateName, int count);
+    // Hands back a copy this pool made; false (and nothing done) for any other object.
+    bool release(GameObject& root);
+    [[nodiscard]] bool owns(const GameObject& root) const;
+
+    [[nodiscard]] int built() const { return built_; }    // fresh copies made
+    [[nodiscard]] int reused() const { return reused_; }  // parked copies taken
+    [[nodiscard]] int parked(std::string_view templateName) const;
+
+    void postLateUpdate(float dt) override;
+    void onSceneCleared() override;
+
+private:
+    struct Node {
+        Ref<GameObject> object;
+        Ref<Transform> parent;
+        glm::vec3 position, scale;
+        glm::quat rotation;
+        bool active;
+    };
+    struct Look {
+        Ref<Drawable> drawable;
+        std::vector<Material> materials;
+    };
+    struct Copy {
+        std::string templateName;
+        std::vector<Node> nodes;  // the tree as built, parents first; nodes[0] is the root
+        std::vector<Look> looks;
+        bool released = false;
+        bool lived = false;  // taken at least once: its behaviours have started
+    };
+    // A fresh copy becomes the pool's.
+    Copy& adopt(GameObject& root, std::string_view templateName);
+    void record(Copy& copy, GameObject& root);
+    // Out of play: deactivated, what was attached since the build destroyed.
+    void park(Copy& copy);
+    // Back as built, before it is taken again.
+    void restore(Copy& copy);
+
+    Scene& scene_;
+    std::unordered_set<std::string> kept_;
+    // By the root's id, index and generation in one number.
+    [[nodiscard]] static std::uint64_t key(ObjectId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+    std::unordered_map<std::uint64_t, Copy> copies_;
+    std::unordered_map<std::string, std::vector<Ref<GameObject>>> free_;  // parked, by template
+    std::vector<std::uint64_t> releasedThisFrame_;
+    int built_ = 0, reused_ = 0;
+};
+
+// A copy of the template from the scene's pool when it keeps that template,
+// else a fresh one (Scene::instantiate). nullptr (logged) for an unknown name.
+GameObject* spawn(Scene& scene, std::string_view templateName, const glm::vec3& position, const glm::quat& rotation);
+// Back to its pool if it came from one, else destroyed at the end of the frame.
+void despawn(GameObject& object);
+
+}  // namespace eng
