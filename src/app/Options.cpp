@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "engine/core/Log.h"
@@ -23,6 +25,30 @@ std::string checkSize(const std::string& text, int& w, int& h) {
     return {};
 }
 
+// A finite number of seconds within [min, max]; CLI::Range lets NaN through
+// (every comparison with it is false).
+CLI::Validator finiteSeconds(float min, float max) {
+    return CLI::Validator(
+        [min, max](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(value))
+                return "expected a number of seconds, got '" + text + "'";
+            if (value < min || value > max)
+                return "must be from " + CLI::detail::to_string(min) + " to " + CLI::detail::to_string(max) +
+                       " seconds, got '" + text + "'";
+            return {};
+        },
+        "SECONDS in [" + CLI::detail::to_string(min) + ", " + CLI::detail::to_string(max) + "]");
+}
+
+// Decimal digits only: a minus sign would wrap round into a huge unsigned seed.
+std::string checkSeed(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return "expected a whole number from 0, got '" + text + "'";
+    return {};
+}
+
 }  // namespace
 
 ParseResult parseCommandLine(int argc, char** argv) {
@@ -34,8 +60,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     Options o;
     std::string size;
-    cli.add_option("--data-dir", o.dataDir, "Folder of the saved profile (prefs.db); created if missing");
+    cli.add_option("--data-dir", o.dataDir, "Folder of the saved profile (prefs.db); created if missing")
+        ->check([](const std::string& dir) { return dir.empty() ? std::string("must name a folder") : std::string(); });
     cli.add_option("--seed", o.seed, "Seed of the random generator; the same seed and input replay a battle")
+        ->check(checkSeed)
         ->each([&](const std::string&) { o.seedGiven = true; });
     cli.add_option("--size", size, "Window, screenshot or headless screen size as WIDTHxHEIGHT")
         ->check([&](const std::string& s) {
@@ -43,7 +71,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
             return checkSize(s, w, h);
         });
     cli.add_option("--fixed-dt", o.fixedDt, "Seconds of game time per headless frame")
-        ->check(CLI::Range(0.001f, 0.1f));
+        ->check(finiteSeconds(0.001f, 0.1f));
     cli.add_option("--log-level", o.logLevel, "Log level: trace, debug, info, warn, error, off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
     cli.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene");
@@ -72,7 +100,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     auto* shot = cli.add_subcommand("screenshot", "Render a scene offscreen into a PNG file");
     shot->add_option("--out", o.outFile, "The PNG file to write")->required();
     shot->add_option("--settle", o.settleSeconds, "Seconds of game time the scene runs before the picture (default 8)")
-        ->check(CLI::Range(0.0f, 120.0f));
+        ->check(finiteSeconds(0.0f, 120.0f));
 
     auto* bench = cli.add_subcommand("bench", "Run the performance scenarios");
     bench->add_flag("--json", o.json, "One JSON object per scenario");

@@ -22,8 +22,12 @@ int playInWindow(const Options& o, const std::function<int(const std::string& wh
     auto window = eng::Window::create({.width = o.width, .height = o.height});
     if (!window) return withoutDisplay(std::string("the window did not open: ") + SDL_GetError());
 
-    if (auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir)))
-        (void)eng::PreferenceStore::setCurrent(std::move(store));
+    // --data-dir's store is open already (main's play() stops when it cannot be).
+    // Without it a player's folder that cannot hold a store leaves the run on one
+    // in memory, and the notice says that progress cannot be saved.
+    if (o.dataDir.empty())
+        if (auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir)))
+            (void)eng::PreferenceStore::setCurrent(std::move(store));
     eng::openAudioDevice({.mode = eng::AudioMode::Output});
     game::KillCamera::Enabled = o.killCam;
     game::renderSoundClips();

@@ -47,10 +47,11 @@ std::string whyNoDisplay(const app::Options& o) {
 // and never spend the player's arrows. False when the chosen store cannot open.
 bool useStoreFor(const app::Options& o) {
     const bool throwaway = o.dataDir.empty() && (o.command == app::Command::Screenshot || o.command == app::Command::Bench);
+    std::string why = "no room for a store in memory";
     auto store = throwaway ? eng::PreferenceStore::openInMemory()
-                           : eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir));
+                           : eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(o.dataDir), &why);
     if (!store) {
-        std::cerr << "bowhold: the profile store cannot be opened\n";
+        std::cerr << "bowhold: the profile store cannot be opened: " << why << "\n";
         return false;
     }
     (void)eng::PreferenceStore::setCurrent(std::move(store));
@@ -58,6 +59,9 @@ bool useStoreFor(const app::Options& o) {
 }
 
 int play(const app::Options& o) {
+    // The player asked for this folder: playing on another profile instead
+    // would quietly spend and save somebody else's progress.
+    if (!o.dataDir.empty() && !useStoreFor(o)) return 1;
     const auto withoutDisplay = [&](const std::string& why) {
         return game::runWithoutDisplay(o.dataDir, why, std::cout, std::cerr);
     };
@@ -109,7 +113,10 @@ int runScript(const app::Options& o) {
                                                                     : std::string("the profile store cannot be opened");
     };
     eng::ScriptRunner runner(engine, config, std::cout, std::cerr);
-    return static_cast<int>(runner.runFile(o.scriptFile));
+    const int code = static_cast<int>(runner.runFile(o.scriptFile));
+    // A script that played through writes that were not kept has not shown what it meant to.
+    if (!game::reportFailedWrites(std::cerr)) return code == 0 ? 1 : code;
+    return code;
 }
 
 int autoplay(const app::Options& o) {
@@ -152,6 +159,16 @@ int main(int argc, char** argv) {
         if (!game::Design::load(game::Design::defaultDir(), &error)) {
             std::cerr << "bowhold: " << error << "\n";
             return 1;
+        }
+        // What names a scene or a day is checked against what this build holds.
+        if (!o.scene.empty() && !eng::SceneManager::hasScene(o.scene)) {
+            std::cerr << "bowhold: no scene named '" << o.scene << "' (scenes: " << sceneList() << ")\n";
+            return 2;
+        }
+        const auto days = game::Design::get().levels.size();
+        if (o.command == app::Command::Autoplay && static_cast<std::size_t>(o.level) >= days) {
+            std::cerr << "bowhold autoplay: no day level " << o.level << " (days 0 to " << days - 1 << ")\n";
+            return 2;
         }
     }
 

@@ -1,6 +1,8 @@
 // `bowhold autoplay`: the bot plays a day level through the real input, end to end.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <iomanip>
@@ -106,6 +108,40 @@ TEST(AutoplayCommand, WinsTheFirstChallengeFromANewProfileAsTheProfileThenShows)
     EXPECT_EQ(player["Coins"], j["coins_after"]);
     EXPECT_EQ(player["ExperiencePoints"], j["xp_after"]);
     EXPECT_EQ(value("challenge_key")["IsCompleted"][0], true);
+}
+
+TEST(AutoplayCommand, ABattleWhoseResultsCannotBeSavedExitsNonZeroAndKeepsTheStore) {
+    testsupport::TempDir data;
+    const std::string dir = " --data-dir '" + data.path().string() + "'";
+    ASSERT_EQ(testsupport::runBowhold("profile show" + dir).exitCode, 0);  // every record stored
+    const std::string errors = (data.path() / "errors").string();
+    const auto said = [&] { return testsupport::readFile(errors); };
+    {
+        // Held open here, the store keeps its -shm, so the battle can read the
+        // profile; every write past the start of a file fails, as on a full device.
+        auto held = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(data.path()));
+        ASSERT_TRUE(held);
+        const auto before = held->getText(game::PlayerConfig::PlayerDataKey);
+        const auto run = testsupport::runBowholdOnAFullDevice("autoplay --level 0 --seed 1" + dir, 0);
+        const std::string& out = run.out;
+        EXPECT_EQ(run.exitCode, 1) << out;
+        EXPECT_NE(out.find("the battle's progress could not be saved: the device reported a read or write error"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(held->getText(game::PlayerConfig::PlayerDataKey), before) << "the stored profile is as it was";
+    }
+    {
+        // Another program holds the store locked: no battle, and the reason.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(eng::PreferenceStore::defaultPath(data.path()).c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const auto locked = testsupport::runBowhold("autoplay --level 0 --seed 1" + dir, errors);
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(locked.exitCode, 1) << locked.out;
+        EXPECT_NE(said().find("another program is using the save file"), std::string::npos) << said();
+    }
 }
 
 TEST(AutoplayCommand, ScreenshotsArePicturesOfTheSameBattle) {

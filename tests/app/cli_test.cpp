@@ -1,7 +1,10 @@
 // The command line's contract: help and version succeed, misuse exits with 2.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/RunBinary.h"
+#include "support/TempStore.h"
 
 using testsupport::runBowhold;
 
@@ -29,6 +32,40 @@ TEST(CommandLine, MisuseExitsWithTwo) {
         "screenshot --out x.png",
         "screenshot --scene Game --out x.png --settle -1",
         "autoplay --level -3",
+        // Not a number, a number that wraps, a day or a scene that does not exist, no folder.
+        "--fixed-dt nan",
+        "autoplay --json --fixed-dt nan",
+        "autoplay --fixed-dt inf",
+        "screenshot --scene Game --out x.png --settle nan",
+        "--seed -1",
+        "autoplay --seed -1",
+        "autoplay --level 999",
+        "--scene NoSuchScene",
+        "--headless --scene NoSuchScene",
+        "--data-dir ''",
+        "profile show --data-dir ''",
     };
     for (const char* args : cases) EXPECT_EQ(runBowhold(args).exitCode, 2) << "bowhold " << args;
+}
+
+TEST(CommandLine, ANumberThatIsNotOneIsRefusedWithAMessage) {
+    testsupport::TempDir dir;
+    const std::string errors = (dir.path() / "errors").string();
+    EXPECT_EQ(runBowhold("autoplay --json --fixed-dt nan", errors).exitCode, 2);
+    EXPECT_NE(testsupport::readFile(errors).find("expected a number of seconds, got 'nan'"), std::string::npos)
+        << testsupport::readFile(errors);
+    EXPECT_EQ(runBowhold("autoplay --level 999", errors).exitCode, 2);
+    EXPECT_NE(testsupport::readFile(errors).find("no day level 999"), std::string::npos) << testsupport::readFile(errors);
+}
+
+TEST(CommandLine, AScreenshotThatCannotBeWrittenWholeLeavesNoFile) {
+    testsupport::TempDir dir;
+    const auto out = dir.path() / "shot.png";
+    // Files may grow to 512 bytes only: the picture is cut short, as on a full device.
+    const auto run = testsupport::runBowholdOnAFullDevice(
+        "--log-level off screenshot --scene Game --size 320x240 --settle 0 --out '" + out.string() + "'", 1);
+    const std::string& said = run.out;
+    EXPECT_EQ(run.exitCode, 1) << said;
+    EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no PNG, whole or partial";
 }

@@ -11,3 +11,14 @@ TEST(Play, OnlyAnOffscreenDriverCountsAsNoDisplay) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("needs a display"), std::string::npos) << r.out;
 }
+
+TEST(Play, AnUnusableDataDirStopsWithTheReason) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "a file", "x");
+    const std::string errors = (dir.path() / "errors").string();
+    auto r = testsupport::runBowhold("--data-dir '" + (dir.path() / "a file" / "profile").string() + "'", errors);
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string said = testsupport::readFile(errors);
+    EXPECT_NE(said.find("cannot be opened: cannot create folder"), std::string::npos) << said;
+    EXPECT_EQ(r.out.find("needs a display"), std::string::npos) << "no game, and no profile of another folder";
+}

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/platform/PreferenceStore.h"
 #include "support/RunBinary.h"
+#include "support/TempStore.h"
 
 using testsupport::runBowhold;
 
@@ -28,6 +30,21 @@ TEST(ScriptCommand, SaysWhatIsMissingInsteadOfPretendingToRun) {
         EXPECT_EQ(r.exitCode, 0) << err;
     std::remove(script.c_str());
     std::remove(errFile.c_str());
+}
+
+TEST(ScriptCommand, AScriptWhoseWritesWereNotKeptExitsNonZero) {
+    testsupport::TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    ASSERT_EQ(runBowhold("profile show --data-dir '" + data + "'").exitCode, 0);  // every record stored
+    const std::string script = (dir.path() / "pause.txt").string();
+    std::ofstream(script) << "frames 5\ntap GamePlayScreen/BtnPause\nexpect-active PauseScreen\n";
+    // Held open here, the store keeps its -shm, so the run reads it; no write grows a file.
+    auto held = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(data));
+    ASSERT_TRUE(held);
+    const auto r = testsupport::runBowholdOnAFullDevice(
+        "--headless --scene Game --script '" + script + "' --data-dir '" + data + "'", 0);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("the saved profile could not be written"), std::string::npos) << r.out;
 }
 
 // The shipped binary takes a script's pictures with the offscreen renderer.

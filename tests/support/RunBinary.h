@@ -15,8 +15,7 @@ struct RunResult {
 
 // `args` is appended to the binary's path as shell words; tests pass fixed,
 // quoted arguments only. Standard error goes to `errFile` (or is dropped).
-inline RunResult runBowhold(const std::string& args, const std::string& errFile = "/dev/null") {
-    const std::string cmd = std::string("'") + BOWHOLD_BINARY + "' " + args + " 2>'" + errFile + "'";
+inline RunResult runShell(const std::string& cmd) {
     RunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -26,6 +25,18 @@ inline RunResult runBowhold(const std::string& args, const std::string& errFile 
     int status = pclose(pipe);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+inline RunResult runBowhold(const std::string& args, const std::string& errFile = "/dev/null") {
+    return runShell(std::string("'") + BOWHOLD_BINARY + "' " + args + " 2>'" + errFile + "'");
+}
+
+// As runBowhold, with every file the run writes held to `blocks` 512-byte blocks,
+// as on a device that fills up (writes past it fail; the signal for them is
+// ignored). Standard error joins `out`, since no file for it could grow.
+inline RunResult runBowholdOnAFullDevice(const std::string& args, int blocks) {
+    return runShell("sh -c \"trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec '" + BOWHOLD_BINARY +
+                    "' " + args + " 2>&1\"");
 }
 
 }  // namespace testsupport

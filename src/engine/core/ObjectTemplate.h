@@ -20,6 +20,9 @@ struct ObjectTemplate {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // Fills the fresh root (already named after the template) with components and children.
     std::function<void(GameObject& root)> build;
+    // What the template makes ("enemy", "arrow", ...), for loaders of records that
+    // name templates: they refuse a name of another kind. Empty: not said.
+    std::string kind{};
 };
 
 // Process-wide registry of templates by name. Content registers its templates at start.

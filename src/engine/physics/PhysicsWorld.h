@@ -2,6 +2,18 @@
 // PhysicsWorld: the scene's rigid-body simulation (Bullet, discrete world) and
 // its queries. Reach it with `scene.system<PhysicsWorld>()`.
 //
+// Its files, in src/engine/physics:
+//   PhysicsWorld.cpp        the world: settings, registration, the step in order, queries
+//   PhysicsAttachments.cpp  which body owns which collider, worked out again after changes
+//   PhysicsBuild.cpp        building: the pair filter and groups, shapes, collision
+//                           objects, bodies and joints
+//   PhysicsPoses.cpp        poses: transforms to Bullet before a step, the bodies the
+//                           world moves itself, Bullet to transforms after it, and the
+//                           broadphase bounds of fast trigger bodies
+//   PhysicsSweeps.cpp       sweeps of bodies that moved too far in a step
+//   PhysicsContacts.cpp     contact gathering (trigger overlaps, solid contacts) and dispatch
+//   PhysicsWorldImpl.h      the insides they share (PhysicsWorld::Impl, eng::detail)
+//
 // Each fixed step (Time::fixedDeltaTime of game time, so nothing moves at time
 // scale 0) runs in this order, after the behaviours' FixedUpdate:
 //   1. colliders and kinematic bodies moved by code since the last step are
@@ -37,12 +49,27 @@
 // parent moves it under another body.
 //
 // Fast spheres (arrows) are swept exactly, as rays against the shapes grown by
-// their radius; a moving trigger body's broadphase bounds run a couple of steps
-// ahead along its velocity; a kinematic body with no collider of its own stays
-// out of Bullet until a joint needs it. A dynamic body whose own shape is a
-// trigger meets nothing solid, so unless a joint holds it the world moves it
-// itself, as Bullet would (damping, gravity, then the pose), and Bullet sees it
-// as kinematic. The pair cache never holds two colliders of one body.
+// their radius.
+//
+// Fast paths (setFastPaths, on by default) are shortcuts for crowded scenes that
+// must change no result: a moving trigger body's broadphase bounds run a couple
+// of steps ahead along its velocity; a kinematic body with no collider of its
+// own stays out of Bullet until a joint needs it; a dynamic body whose own shape
+// is a trigger, held by no joint, is moved by the world itself as Bullet would
+// (damping, gravity, then the pose) and Bullet sees it as kinematic; a swept
+// sphere takes its candidates from its broadphase pairs and is left out of the
+// pair pass; the pair cache never holds two colliders of one body; trigger pairs
+// skip Bullet's narrow phase; only active objects are bounded again each step;
+// which body owns which collider is worked out again only where something
+// changed; the pose passes skip the colliders their bodies carry. Each is marked
+// "fast path" where it lives, next to the plain way (Bullet's own, or every
+// collider looked at) taken with the switch off, and a differential test runs
+// scenes both ways and compares what they report. One changes the order of
+// Bullet's own work: bounding only active objects leaves a static collider in
+// the broadphase's tree of things at rest, where Bullet alone would move it to
+// the tree of moving things at every step; the pairs are the same, made in
+// another order, so bodies piled on one another (or jointed) round differently
+// and a long run of them drifts apart.
 #include <memory>
 #include <vector>
 
@@ -95,6 +122,12 @@ public:
     // Brings colliders and kinematic bodies moved by code to their transforms'
     // poses now, for a query that must see this frame's moves.
     void syncTransforms();
+
+    // Whether the fast paths above are taken; on by default, off for every new
+    // world when the environment holds BOWHOLD_PHYSICS_FAST_PATHS=0. A change
+    // builds every collider and body again before the next step or query.
+    [[nodiscard]] bool fastPaths() const;
+    void setFastPaths(bool on);
 
     // Registered colliders and bodies (for tests and statistics).
     [[nodiscard]] std::size_t colliderCount() const;

@@ -78,7 +78,10 @@ void RigidBody::setAngularDrag(float d) {
     markDirty();
 }
 
-glm::vec3 RigidBody::velocity() const { return btBody_ ? gl(btBody_->getLinearVelocity()) : pendingVelocity_; }
+glm::vec3 RigidBody::velocity() const {
+    if (btBody_) return gl(btBody_->getLinearVelocity());
+    return world_ && builtKinematic_ ? motionVelocity_ : pendingVelocity_;
+}
 
 void RigidBody::setVelocity(const glm::vec3& v) {
     if (!finite(v)) {
@@ -94,7 +97,8 @@ void RigidBody::setVelocity(const glm::vec3& v) {
 }
 
 glm::vec3 RigidBody::angularVelocity() const {
-    return btBody_ ? gl(btBody_->getAngularVelocity()) : pendingAngularVelocity_;
+    if (btBody_) return gl(btBody_->getAngularVelocity());
+    return world_ && builtKinematic_ ? motionAngularVelocity_ : pendingAngularVelocity_;
 }
 
 void RigidBody::setAngularVelocity(const glm::vec3& w) {

@@ -84,6 +84,8 @@ private:
     glm::vec3 stepStartPosition_{0.0f};       // pose before the current step
     glm::quat stepStartRotation_{1, 0, 0, 0};
     glm::vec3 stepStartVelocity_{0.0f};       // for the closing speed of new contacts
+    glm::vec3 motionVelocity_{0.0f};          // kinematic and kept out of Bullet: the motion
+    glm::vec3 motionAngularVelocity_{0.0f};   // of its last step, as Bullet works it out
 };
 
 }  // namespace eng

@@ -7,12 +7,18 @@
 // all of them or none.
 //
 // Faults: SQLite errors are logged and reported through return values; nothing
-// throws. A file that cannot be opened or fails its check is moved aside (kept,
-// never deleted) and a fresh store is started in its place.
+// throws. Only a file that is not a readable store of ours (not a database,
+// damaged pages, another schema) is moved aside (kept, never deleted) and a fresh
+// store started in its place. A file that fails for a passing reason (a full
+// device, an I/O error, a lock held by another program, a read-only file) stays
+// where it is: it is opened read-only when it can be read at all, and a store
+// that cannot save says why (saveProblem). A write that fails is tried once more,
+// then counted and described (failedWrites, lastWriteFailure); the next write tries again.
 //
 // Main thread only. Keys are data: they only ever reach SQLite as bound parameters.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,11 +39,16 @@ public:
     // SDL cannot name that folder (logged).
     [[nodiscard]] static std::filesystem::path defaultPath(const std::filesystem::path& dataDir = {});
     // Opens the store at `file`, creating it and its folder when missing. A file
-    // that cannot be opened, fails PRAGMA quick_check or lacks the prefs table is
-    // renamed to "<file>.corrupt-YYYYMMDD-HHMMSS" (with its -wal and -shm) and a
-    // fresh store is created; nullptr (logged) only when no store can be made there,
-    // or when another process holds the file locked (it is then left alone).
-    [[nodiscard]] static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file);
+    // that is no SQLite database, fails PRAGMA quick_check or holds another schema
+    // is renamed to "<file>.corrupt-YYYYMMDD-HHMMSS" (with its -wal and -shm) and a
+    // fresh store is created. A write-ahead log with damaged frames is first copied
+    // to "<file>.damaged-wal-YYYYMMDD-HHMMSS", since opening discards those frames.
+    // A file that fails for a passing reason is left in place and opened read-only
+    // when it can be read (readOnly(), saveProblem()). nullptr (logged, and `why`
+    // set when given) when no store can be used there: no folder, a lock held by
+    // another process, a file that cannot be read.
+    [[nodiscard]] static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file,
+                                                               std::string* why = nullptr);
     // A store that lives in memory only: nothing survives the process.
     [[nodiscard]] static std::unique_ptr<PreferenceStore> openInMemory();
 
@@ -87,17 +98,42 @@ public:
     // the transaction is kept whole or not at all. Scopes end in reverse order of
     // opening, before the store is destroyed.
     [[nodiscard]] Transaction transaction();
+    // Runs `writes` (a few sets) in one transaction scope and commits it; when the
+    // commit fails, runs them once more in a new one, and only a second failure
+    // counts as a failed write. Inside an open scope it joins that one, once.
+    // True when committed. An exception from `writes` rolls back and leaves.
+    bool transact(const std::function<void()>& writes);
 
     // The file this store lives in (empty for a store in memory).
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+    // Opened read-only: every write is refused (and counted as failed).
+    [[nodiscard]] bool readOnly() const { return readOnly_; }
+    // Why this store cannot save at all, in words for the player ("the save file is
+    // read-only"); empty when it can.
+    [[nodiscard]] const std::string& saveProblem() const { return saveProblem_; }
+    // Writes and commits that failed (after their second try) since the store opened.
+    [[nodiscard]] std::uint64_t failedWrites() const { return failedWrites_; }
+    // What the last failed write met, in words for the player ("the device is
+    // full"); empty while none failed.
+    [[nodiscard]] const std::string& lastWriteFailure() const { return lastWriteFailure_; }
+    // Whether the most recent write or commit failed (a later success clears it).
+    [[nodiscard]] bool lastWriteFailed() const { return lastWriteFailed_; }
+    // Counts a write that a caller refused to make on this store's behalf (to keep
+    // stored data that could not be read from being replaced), as failed writes are.
+    void noteRefusedWrite(const std::string& why);
 
 private:
     PreferenceStore(sqlite3* db, std::filesystem::path path);
     bool prepareStatements();
     bool runStep(sqlite3_stmt* stmt, const char* what) const;
+    // Runs a write statement; outside a transaction a failure is tried once more.
+    bool runWrite(sqlite3_stmt* stmt, const char* what);
     bool exec(const char* sql, const char* what);
     [[nodiscard]] bool writable(const char* what);
     bool noteWrite(bool ok);
+    void noteFailure(int code);
+    void countFailure(const std::string& why);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
@@ -109,6 +145,13 @@ private:
     sqlite3_stmt* keysStmt_ = nullptr;
     int transactionDepth_ = 0;
     bool transactionFailed_ = false;  // a write inside the open transaction failed
+    std::string transactionFailure_;   // what the first of those met
+    bool firstTry_ = false;            // inside transact()'s first try: failures are not counted yet
+    bool readOnly_ = false;
+    std::string saveProblem_;
+    std::uint64_t failedWrites_ = 0;
+    std::string lastWriteFailure_;
+    bool lastWriteFailed_ = false;
 };
 
 // One transaction scope (see PreferenceStore::transaction). Still open when it

@@ -42,6 +42,10 @@ void buildDrawList(const Scene& scene, UiDrawList& out) {
     for (const UiNode& n : nodes) {
         const Box box = boxOf(n.placement);
         if (box.max.x - box.min.x <= 0.0f || box.max.y - box.min.y <= 0.0f) continue;
+        // Wholly outside its masks' clip (a list entry scrolled away): nothing to draw.
+        const ScreenRect bounds = screenBounds(n.placement);
+        if (bounds.max.x < n.clip.x || bounds.max.y < n.clip.y || bounds.min.x > n.clip.z || bounds.min.y > n.clip.w)
+            continue;
         for (const auto& c : n.object->components()) {
             auto* g = dynamic_cast<const Graphic*>(c.get());
             if (!g || !g->enabled()) continue;
@@ -54,13 +58,14 @@ void buildDrawList(const Scene& scene, UiDrawList& out) {
                 item.quad = {.min = box.min, .max = box.max, .rotationDegrees = box.degrees, .color = color,
                              .sprite = img->sprite(), .cornerRadius = img->cornerRadius() * box.scale.y,
                              .fill = img->fillMethod(), .fillAmount = img->fillAmount(),
-                             .fillFromEnd = img->fillFromEnd()};
+                             .fillFromEnd = img->fillFromEnd(), .clipRect = n.clip};
             } else if (auto* txt = dynamic_cast<const Text*>(g)) {
                 if (txt->text().empty()) continue;
                 item.kind = UiItem::Kind::Text;
                 item.text = {.min = box.min, .max = box.max, .text = txt->text(),
                              .fontSizePixels = txt->fontSize() * box.scale.y, .color = color,
-                             .align = txt->align(), .valign = txt->valign(), .bold = txt->bold()};
+                             .align = txt->align(), .valign = txt->valign(), .bold = txt->bold(),
+                             .clipRect = n.clip};
             } else {
                 continue;
             }

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollView.h"
 
 namespace eng::ui {
 
@@ -22,12 +23,20 @@ void findCanvases(GameObject& go, std::vector<Canvas*>& out) {
     for (Transform* child : go.transform().children()) findCanvases(child->gameObject(), out);
 }
 
-void walk(GameObject& go, const Placement& p, std::vector<UiNode>& out) {
-    out.push_back({&go, p});
+glm::vec4 intersect(const glm::vec4& a, const glm::vec4& b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
+}
+
+void walk(GameObject& go, const Placement& p, glm::vec4 clip, std::vector<UiNode>& out) {
+    if (auto* mask = go.getComponent<RectMask>(); mask && mask->enabled()) {
+        const ScreenRect r = screenBounds(p);
+        clip = intersect(clip, {r.min.x, r.min.y, r.max.x, r.max.y});
+    }
+    out.push_back({&go, p, clip});
     for (Transform* child : go.transform().children()) {
         GameObject& c = child->gameObject();
         if (!c.activeInHierarchy()) continue;
-        walk(c, place(p, *child, c.getComponent<RectTransform>()), out);
+        walk(c, place(p, *child, c.getComponent<RectTransform>()), clip, out);
     }
 }
 
@@ -35,7 +44,9 @@ bool catchesPointer(const GameObject& go) {
     for (const auto& c : go.components()) {
         if (!c->enabled()) continue;
         if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget()) return true;
-        if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get())) return true;
+        if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get()) ||
+            dynamic_cast<const ScrollView*>(c.get()))
+            return true;
     }
     return false;
 }
@@ -52,7 +63,20 @@ GameObject* widgetOf(GameObject& hit) {
     return nullptr;
 }
 
+// The nearest enabled ScrollView on the object or above it.
+ScrollView* scrollViewOf(GameObject& hit) {
+    for (Transform* t = &hit.transform(); t; t = t->parent()) {
+        if (auto* s = t->gameObject().getComponent<ScrollView>(); s && s->enabled()) return s;
+        if (t->gameObject().getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+bool UiNode::hit(glm::vec2 p) const {
+    return p.x >= clip.x && p.y >= clip.y && p.x <= clip.z && p.y <= clip.w && placement.contains(p);
+}
 
 std::vector<UiNode> collectUi(const Scene& scene) {
     std::vector<Canvas*> canvases;
@@ -60,7 +84,7 @@ std::vector<UiNode> collectUi(const Scene& scene) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiNode> nodes;
-    for (Canvas* c : canvases) walk(c->gameObject(), c->placement(), nodes);
+    for (Canvas* c : canvases) walk(c->gameObject(), c->placement(), kNoClip, nodes);
     return nodes;
 }
 
@@ -68,7 +92,7 @@ std::vector<GameObject*> EventSystem::raycastAll(glm::vec2 screenPoint) const {
     std::vector<GameObject*> hits;
     const auto nodes = collectUi(scene_);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (catchesPointer(*it->object) && it->placement.contains(screenPoint)) hits.push_back(it->object);
+        if (catchesPointer(*it->object) && it->hit(screenPoint)) hits.push_back(it->object);
     return hits;
 }
 
@@ -101,6 +125,11 @@ void EventSystem::press(int pointerId, glm::vec2 at) {
     const auto hits = raycastAll(at);
     pressedOverUi_[pointerId] = !hits.empty();
     p.widget = hits.empty() ? nullptr : widgetOf(*hits.front());
+    p.scroll = hits.empty() ? nullptr : scrollViewOf(*hits.front());
+    p.start = at;
+    p.scrolling = false;
+    // A finger put down on a coasting list stops it.
+    if (ScrollView* scroll = p.scroll.get()) scroll->setScrollOffset(scroll->scrollOffset());
     GameObject* w = p.widget.get();
     if (!w) return;
     if (auto* b = w->getComponent<Button>(); b && b->interactable()) b->setPressed(true);
@@ -110,14 +139,41 @@ void EventSystem::press(int pointerId, glm::vec2 at) {
 void EventSystem::drag(int pointerId, glm::vec2 at) {
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) return;
-    if (GameObject* w = it->second.widget.get(); w && w->activeInHierarchy())
-        if (auto* s = w->getComponent<Slider>()) s->dragTo(at);
+    Press& p = it->second;
+    GameObject* w = p.widget.get();
+    if (w && w->activeInHierarchy())
+        if (auto* s = w->getComponent<Slider>()) {
+            s->dragTo(at);
+            return;
+        }
+    ScrollView* scroll = p.scroll.get();
+    if (!scroll || !scroll->isActiveAndEnabled()) return;
+    if (!p.scrolling) {
+        // Moved far enough, the press is a scroll: its button lets go without a click.
+        const Placement window = placementOf(scroll->gameObject());
+        glm::vec2 from, to;
+        if (!window.toLocal(p.start, from) || !window.toLocal(at, to)) return;
+        const glm::vec2 moved = to - from;
+        const float along = (scroll->vertical ? moved.y * moved.y : 0.0f) + (scroll->horizontal ? moved.x * moved.x : 0.0f);
+        if (along < ScrollView::kDragThreshold * ScrollView::kDragThreshold) return;
+        if (w)
+            if (auto* b = w->getComponent<Button>()) b->setPressed(false);
+        p.widget = nullptr;
+        p.scrolling = true;
+        scroll->beginDrag(p.start);
+    }
+    scroll->dragTo(at);
 }
 
 void EventSystem::release(int pointerId, glm::vec2 at, bool canceled) {
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) return;
     Ref<GameObject> pressed = it->second.widget;
+    if (it->second.scrolling)
+        if (ScrollView* scroll = it->second.scroll.get()) {
+            scroll->dragTo(at);
+            scroll->endDrag();
+        }
     pointers_.erase(it);
     GameObject* w = pressed.get();
     if (!w) return;

@@ -13,6 +13,9 @@
 // not interactable swallows the press without clicking. A button clicks when the
 // pointer that pressed it is released over it again.
 //
+// A RectMask clips hit tests to its rect; a press inside a ScrollView that moves
+// far enough becomes a scroll instead (see ScrollView.h) and clicks nothing.
+//
 // Each finger and the mouse are separate pointers, so a second finger may tap a
 // button while the first one aims. Runs in the frame's input phase, right after
 // the input is applied and before any game code (also while the game is paused).
@@ -29,10 +32,19 @@ namespace eng::ui {
 
 class Canvas;
 
-// An element in a hit list or a draw walk, with where it lies on screen.
+class ScrollView;
+
+// No clipping: a screen-pixel box that holds every screen.
+inline constexpr glm::vec4 kNoClip{-1e9f, -1e9f, 1e9f, 1e9f};
+
+// An element in a hit list or a draw walk, with where it lies on screen and
+// the box (screen pixels: min x, min y, max x, max y) its masks clip it to.
 struct UiNode {
     GameObject* object = nullptr;
     Placement placement;
+    glm::vec4 clip = kNoClip;
+    // The point lies inside the element's rect and inside its clip.
+    [[nodiscard]] bool hit(glm::vec2 screenPoint) const;
 };
 
 // Every active element under the scene's active canvases, back to front.
@@ -67,6 +79,9 @@ private:
     // What one pointer pressed.
     struct Press {
         Ref<GameObject> widget;  // the Button or Slider that took the press, if any
+        Ref<ScrollView> scroll;  // the scroll view the press began in, if any
+        glm::vec2 start{0.0f};   // where it began, screen pixels
+        bool scrolling = false;  // it moved far enough to scroll
     };
     void press(int pointerId, glm::vec2 at);
     void drag(int pointerId, glm::vec2 at);

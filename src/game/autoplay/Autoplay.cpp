@@ -429,9 +429,10 @@ std::string outcomeOf(eng::Scene& scene) {
 }  // namespace
 
 int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
-    auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(options.dataDir));
+    std::string why;
+    auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(options.dataDir), &why);
     if (!store) {
-        err << "bowhold autoplay: the profile store cannot be opened\n";
+        err << "bowhold autoplay: the profile store cannot be opened: " << why << "\n";
         return 1;
     }
     auto previousStore = eng::PreferenceStore::setCurrent(std::move(store));
@@ -608,6 +609,13 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                     << before.ExperienceLevel << " -> " << after.ExperienceLevel << ")\n";
             }
             result = ended ? 0 : 1;
+            // A battle whose results were not kept did not happen for the player.
+            const eng::PreferenceStore& used = eng::PreferenceStore::current();
+            if (used.failedWrites() > 0) {
+                err << "bowhold autoplay: the battle's progress could not be saved: "
+                    << (used.lastWriteFailure().empty() ? used.saveProblem() : used.lastWriteFailure()) << "\n";
+                result = 1;
+            }
         }
     }
     (void)eng::PreferenceStore::setCurrent(std::move(previousStore));

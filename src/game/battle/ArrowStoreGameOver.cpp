@@ -36,7 +36,7 @@ void ArrowStoreGameOver::SetUI() {
     if (!player) return;
     for (const auto& row : ArrowGO) {
         if (!row || player->ExperienceLevel < row->data.MaxLevel) continue;
-        RefillCoin += row->SetData();
+        addSaturating(RefillCoin, row->SetData());
         ++TotalArrows;
     }
     // The rows are authored in unlock order, so the first TotalArrows are the ones taken.

@@ -165,7 +165,7 @@ void EnemyManager::hit() {
         die(false, false);
         return;
     }
-    if (auto* a = achievements()) ++a->ChestShot;
+    if (auto* a = achievements()) addSaturating(a->ChestShot, 1);
     ++TotalArrow;
     setBool("Walking", true);
     // A staggering enemy stays at 0 until its leg-hit sequence ends.
@@ -181,7 +181,7 @@ eng::Sequence EnemyManager::legHit() {
         die(false, false);
         co_return;
     }
-    if (auto* a = achievements()) ++a->LegShot;
+    if (auto* a = achievements()) addSaturating(a->LegShot, 1);
     ++TotalArrow;
     setBool("Leg Hit", true);
     currentSpeed_ = 0.0f;
@@ -201,7 +201,7 @@ eng::Sequence EnemyManager::headShot(eng::GameObject* /*arrow*/) {
         die(false, false);
         co_return;
     }
-    if (auto* a = achievements()) ++a->HeadShot;
+    if (auto* a = achievements()) addSaturating(a->HeadShot, 1);
     ++TotalArrow;
     setBool("Headshot", true);
     lives -= static_cast<float>(headDamage);

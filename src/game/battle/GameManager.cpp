@@ -178,7 +178,7 @@ void GameManager::KillEnemy(int XpPoins, bool NewEnemy, bool IsDieatTower) {
     }
     --TotalEnemy;
     ui().SetEnemyText(TotalEnemy, true, XpPoins);
-    ++playerData.EnemyHits;
+    addSaturating(playerData.EnemyHits, 1);
     if (TotalEnemy < 1) {
         GameComplete(true);
         return;

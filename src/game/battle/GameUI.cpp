@@ -23,6 +23,7 @@
 #include "game/store/ArrowStore.h"
 #include "game/store/StoreScope.h"
 #include "game/ui/Widgets.h"
+#include "game/store/RowLayout.h"
 
 namespace game {
 
@@ -106,13 +107,14 @@ void GameUI::PlayStarted() {
 void GameUI::SetEnemyText(int TotalEnemy, bool Iskill, int points) {
     setLabel(tLeftEnemy, TotalEnemy);
     if (!Iskill) return;
-    ++achievementData.KillEnemy;
+    // Counters stop at their top instead of wrapping round into debt.
+    addSaturating(achievementData.KillEnemy, 1);
     const int hero = director() ? director()->CurrentPlayer : 0;
-    if (hero == 0) ++achievementData.OskunKillEnemy;
-    if (hero == 2) ++achievementData.TarselKillEnemy;
-    ++Mdata.KillEnemies;
-    EarnCoins += kCoinsPerKill;
-    EarnedXPPoints += points;
+    if (hero == 0) addSaturating(achievementData.OskunKillEnemy, 1);
+    if (hero == 2) addSaturating(achievementData.TarselKillEnemy, 1);
+    addSaturating(Mdata.KillEnemies, 1);
+    addSaturating(EarnCoins, kCoinsPerKill);
+    addSaturating(EarnedXPPoints, points);
 }
 
 void GameUI::HitTower(float HitValue) {
@@ -195,8 +197,8 @@ void GameUI::ArrowFire() {
         if (ArrowGame* widget = arrowGames[kind].get()) widget->FireArrow();
     --TotalPlayerArrow;
     SetAchievementArrowData(kind);
-    ++player->ArrowFire;
-    ++Mdata.ArrowShoot;
+    addSaturating(player->ArrowFire, 1);
+    addSaturating(Mdata.ArrowShoot, 1);
     if (player->weapon.Arrows[0] != 0 && kind > 0) {
         selectNormalArrow();
     } else if (player->weapon.Arrows[0] == 0 && TotalPlayerArrow > 0) {
@@ -211,17 +213,17 @@ void GameUI::ArrowFire() {
 
 void GameUI::SetAchievementArrowData(int Lastarrow) {
     switch (Lastarrow) {
-        case 0: ++achievementData.NormalArrowFire; break;
-        case 1: ++achievementData.ExplosionArrowFire; break;
-        case 2: ++achievementData.FrozenArrowFire; break;
-        case 3: ++achievementData.ThreeArrowFire; break;
-        case 4: ++achievementData.FireArrowFire; break;
-        case 5: ++achievementData.SparkArrowFire; break;
+        case 0: addSaturating(achievementData.NormalArrowFire, 1); break;
+        case 1: addSaturating(achievementData.ExplosionArrowFire, 1); break;
+        case 2: addSaturating(achievementData.FrozenArrowFire, 1); break;
+        case 3: addSaturating(achievementData.ThreeArrowFire, 1); break;
+        case 4: addSaturating(achievementData.FireArrowFire, 1); break;
+        case 5: addSaturating(achievementData.SparkArrowFire, 1); break;
         default: break;
     }
     const int hero = director() ? director()->CurrentPlayer : 0;
-    if (hero == 0) ++achievementData.OskunArrowFire;
-    if (hero == 2) ++achievementData.TarselArrowFire;
+    if (hero == 0) addSaturating(achievementData.OskunArrowFire, 1);
+    if (hero == 2) addSaturating(achievementData.TarselArrowFire, 1);
 }
 
 void GameUI::SetTrapOnUI() {
@@ -245,7 +247,8 @@ void GameUI::OpenArrowScreen(int Id) {
     // Decided, the battle opens no dialog: one opened now would stop game time
     // under the results and freeze their count.
     if (!player || Id < 0 || Id >= kArrowKindCount || battleDecided()) return;
-    PlayerConfig::SetPlayerData(*player);
+    // The shots that emptied the bar are in all three records, or in none.
+    saveProgress(*player);
     eng::Time::timeScale = 0.0f;
     if (RefillArrowScreen) ShowCoinsIn(RefillArrowScreen->transform());
     if (RefillArrowInGame* dialog = refillDialog()) {
@@ -319,21 +322,13 @@ void GameUI::BtnWeapon() {
 void GameUI::SetArrowStoreScreen() {
     const PlayerData* player = profile();
     if (!player) return;
-    std::vector<ArrowStore*> taken;
+    std::vector<eng::Component*> taken;
     for (const auto& row : arrowStores) {
         if (!row || !row->arrowView || row->arrowView->data.MaxLevel > player->ExperienceLevel) continue;
         row->SetArrowStore();
         taken.push_back(row.get());
     }
-    const auto k = taken.size();
-    if (k == 0 || k > ArrowStorePos.size() || !ArrowStorePos[k - 1]) return;
-    const eng::Transform& layout = *ArrowStorePos[k - 1];
-    for (std::size_t j = 0; j < k && j < layout.childCount(); ++j) {
-        eng::Transform& row = taken[j]->transform();
-        row.setParent(&layout.child(j), false);
-        row.setLocalPosition(glm::vec3(0.0f));
-        taken[j]->gameObject().setActive(true);
-    }
+    placeRows(taken, ArrowStorePos);
 }
 
 void GameUI::BtnRefillAll() {
@@ -426,16 +421,18 @@ bool GameUI::HandleBack() {
 void GameUI::BtnPause() {
     if (battleDecided()) return;
     buttonSound();
-    // One transaction: a kill of the process keeps all three or none.
-    if (const PlayerData* player = profile())
-        PlayerConfig::Batch([&] {
-            PlayerConfig::SetMissionData(Mdata);
-            PlayerConfig::SetPlayerData(*player);
-            PlayerConfig::SetAchiementData(achievementData);
-        });
+    if (const PlayerData* player = profile()) saveProgress(*player);
     setCanShoot(false);
     eng::Time::timeScale = 0.0f;
     setShown(PauseScreen, true);
+}
+
+void GameUI::saveProgress(const PlayerData& player) {
+    PlayerConfig::Batch([&] {
+        PlayerConfig::SetMissionData(Mdata);
+        PlayerConfig::SetPlayerData(player);
+        PlayerConfig::SetAchiementData(achievementData);
+    });
 }
 
 void GameUI::BtnBackPause() {

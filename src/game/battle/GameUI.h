@@ -198,6 +198,9 @@ private:
     [[nodiscard]] RefillArrowInGame* refillDialog() const;
     void showToggle(const eng::Ref<eng::Transform>& toggle, bool on) const;
     void leaveFor(const char* sceneName);
+    // Writes the player, mission and achievement records in one transaction: a
+    // kill of the process keeps all three or none, so their counts stay alike.
+    void saveProgress(const PlayerData& player);
 
     eng::Ref<eng::Transform> coinHome_;  // where the coin counter sits in the battle panel
 };

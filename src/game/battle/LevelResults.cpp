@@ -126,7 +126,7 @@ eng::Sequence LevelResults::IeCoinAnim() {
     // rounded up to a multiple of five.
     while (ui_.EarnCoins > 0) {
         ui_.EarnCoins -= kCoinStep;
-        currentCoin += kCoinStep;
+        addSaturating(currentCoin, kCoinStep);
         setLabel(ui_.tCoins, currentCoin);
         co_await eng::WaitSeconds{0.001f};
     }
@@ -179,7 +179,7 @@ eng::Sequence LevelResults::IeXpGameCompletAnim() {
             PlayerData* player = livePlayer();
             if (!player) co_return;
             player->ExperienceLevel = xp.level;
-            ++ui_.Mdata.NewLeves;
+            addSaturating(ui_.Mdata.NewLeves, 1);
             setLabel(ui_.tXpLevel, xp.level);
             scaleTo(ui_.XplevelBG, 2.0f, 0.3f, eng::Ease::OutBounce);
             co_await eng::WaitSeconds{0.3f};

@@ -19,7 +19,7 @@
 
 #include "engine/core/Sequence.h"
 #include "game/design/DesignRecords.h"
-#include "game/design/XpCount.h"
+#include "game/profile/XpCount.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/battle/BattleProfile.h"
 #include "game/battle/GameUI.h"
+#include "game/store/ArrowCapacity.h"
 #include "game/ui/Widgets.h"
 
 namespace game {
@@ -12,7 +13,7 @@ void RefillArrowInGame::SetRefillArrowData(const ArrowData& data) {
     setLabel(tName, data.ArrowName);
     if (ArrowImage) ArrowImage->setSprite(data.ArrowSprite);
     // The dialog only opens for an empty kind, so the price is a full load.
-    RefillCoin = battleArrowCapacity(data.ArrowID) * data.Coins;
+    RefillCoin = refillPrice(data.Coins, 0, battleArrowCapacity(data.ArrowID));
     setLabel(tRefillCoin, RefillCoin);
 }
 

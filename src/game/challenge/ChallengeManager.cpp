@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/ui/Widgets.h"
-#include "game/design/XpCount.h"
+#include "game/profile/XpCount.h"
 #include "game/menu/MenuManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/LivePlayer.h"
@@ -91,8 +91,8 @@ void ChallengeManager::ArrowFire() {
     ++arrowsFired_;
     --TotalArrow;
     setLabel(tArrrow, TotalArrow);
-    ++playerData.ArrowFire;
-    ++missionData.ArrowShoot;
+    addSaturating(playerData.ArrowFire, 1);
+    addSaturating(missionData.ArrowShoot, 1);
     if (TotalArrow == 0) StartSequence(IeCheckEnemy());
 }
 
@@ -107,9 +107,9 @@ void ChallengeManager::KillEnemy(int Points) {
     if (decided_) return;
     ++kills_;
     --EnemyCount;
-    ++playerData.EnemyHits;
-    ++missionData.KillEnemies;
-    EarnedXPPoints += Points;
+    addSaturating(playerData.EnemyHits, 1);
+    addSaturating(missionData.KillEnemies, 1);
+    addSaturating(EarnedXPPoints, Points);
     if (EnemyCount > 0)
         EnemyCome();
     else
@@ -172,7 +172,7 @@ eng::Sequence ChallengeManager::IeCoinAnim(bool IsWin) {
     if (IsWin && GameoverScreen) showChild(GameoverScreen->transform(), "CoinPS", true);
     while (EarnCoins >= 1) {
         --EarnCoins;
-        ++currentCoin;
+        addSaturating(currentCoin, 1);
         setLabel(tCoins, currentCoin);
         co_await eng::WaitSeconds{0.001f};
     }
@@ -205,7 +205,7 @@ eng::Sequence ChallengeManager::IeXpGameCompletAnim() {
         if (XpBar) XpBar->setFillAmount(levelUp ? 1.0f : xp.fill());
         if (levelUp) {
             playerData.ExperienceLevel = xp.level;
-            ++missionData.NewLeves;
+            addSaturating(missionData.NewLeves, 1);
             ++levelUps_;
             setLabel(tXpLevel, xp.level);
             scaleTo(XplevelBG, 2.0f, 0.5f, eng::Ease::OutBounce);

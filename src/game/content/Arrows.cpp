@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
+#include "game/design/DesignRecords.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -270,8 +271,9 @@ void addBowAnimator(eng::GameObject& bow) {
 void registerArrowTemplates() {
     eng::PhysicsWorld::setLayerCollision(kArrowLayer, kArrowLayer, false);
     for (const ArrowLook& look : looks())
-        eng::TemplateRegistry::add(
-            {.name = std::string(look.name), .build = [&look](eng::GameObject& root) { buildArrow(root, look); }});
+        eng::TemplateRegistry::add({.name = std::string(look.name),
+                                    .build = [&look](eng::GameObject& root) { buildArrow(root, look); },
+                                    .kind = kArrowTemplateKind});
     eng::TemplateRegistry::add({.name = std::string(fx::FreezeArea), .build = buildFreezeArea});
     eng::TemplateRegistry::add({.name = std::string(fx::FireArea), .build = buildFireArea});
 }

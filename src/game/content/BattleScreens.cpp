@@ -20,6 +20,7 @@
 #include "game/battle/TrapGameStore.h"
 #include "game/battle/UnlockEndLevel.h"
 #include "game/content/Build.h"
+#include "game/content/StoreRows.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
 #include "game/store/ArrowStore.h"
@@ -28,15 +29,7 @@ namespace game::content {
 
 namespace {
 
-const glm::vec4 kCard = {0.13f, 0.17f, 0.23f, 0.96f};
-const glm::vec4 kSlot = {0.05f, 0.07f, 0.1f, 0.62f};
-const glm::vec4 kGold = rgb(0xffd84a);
-const glm::vec4 kGreen = rgb(0x3aa84a);
-const glm::vec4 kBlue = rgb(0x3d7bd9);
-const glm::vec4 kRed = rgb(0xd9623d);
-const glm::vec4 kGrey = rgb(0x5d6673);
-const glm::vec4 kSoft = {1.0f, 1.0f, 1.0f, 0.82f};
-constexpr glm::vec2 kCentre{0.5f, 0.5f};
+using namespace palette;
 
 // Calls `fn` on the screens if they still exist.
 template <class Fn>
@@ -49,17 +42,6 @@ std::function<void()> onUi(GameUI& ui, Fn fn) {
 
 eng::ui::Button& closeButton(eng::GameObject& parent, glm::vec2 at, std::function<void()> onClick) {
     return button(parent, "BtnClose", "", kCentre, at, {86, 86}, kRed, "close", std::move(onClick));
-}
-
-// A coin icon and a number beside it, centred at `at`.
-eng::ui::Text& coinAmount(eng::GameObject& parent, std::string name, glm::vec2 at, float fontSize) {
-    image(parent, name + "Icon", kCentre, {at.x - fontSize * 1.3f, at.y}, {fontSize * 1.2f, fontSize * 1.2f},
-          glm::vec4(1.0f), "coin")
-        .setRaycastTarget(false);
-    auto& t = label(parent, std::move(name), "0", kCentre, {at.x + fontSize * 0.6f, at.y},
-                    {fontSize * 4.0f, fontSize * 1.3f}, fontSize, kGold);
-    t.setBold(true);
-    return t;
 }
 
 // --- head-up display ---
@@ -183,29 +165,7 @@ void buildWeaponScreen(eng::GameObject& canvas, GameUI& ui) {
     }
     const auto& arrows = Design::get().arrows;
     for (const ArrowData& data : arrows) {
-        eng::GameObject& rowGo = uiNode(box, "ArrowStore" + std::to_string(data.ArrowID), kCentre, {0, 0}, rowSize);
-        rowGo.addComponent<eng::ui::Image>(kSlot).setCornerRadius(24);
-        auto& row = rowGo.addComponent<ArrowStore>();
-        row.ArrowImage = &image(rowGo, "ArrowImage", kCentre, {0, 120}, {130, 130}, glm::vec4(1.0f), data.ArrowSprite);
-        row.tName = &label(rowGo, "tName", data.ArrowName, kCentre, {0, 25}, {220, 50}, 32);
-        row.tArrows = &label(rowGo, "tArrows", "", kCentre, {0, -40}, {220, 60}, 46, kGold);
-        eng::ui::Button& buy = button(rowGo, "BtnBuy", "", kCentre, {0, -145}, {200, 92}, kGreen);
-        auto& view = buy.gameObject().addComponent<ArrowView>();
-        view.data = data;
-        label(buy.gameObject(), "plusOne", "+1", kCentre, {-55, 0}, {80, 60}, 38).setBold(true);
-        image(buy.gameObject(), "coin", kCentre, {5, 0}, {42, 42}, glm::vec4(1.0f), "coin").setRaycastTarget(false);
-        view.AddCoin = &label(buy.gameObject(), "AddCoin", "", kCentre, {58, 0}, {80, 60}, 36, kGold);
-        eng::GameObject& lock = uiNode(buy.gameObject(), "Lock", kCentre, {0, 0}, {200, 92});
-        lock.addComponent<eng::ui::Image>(glm::vec4(0, 0, 0, 0.65f)).setCornerRadius(20);
-        label(lock, "level", "", kCentre, {30, 0}, {120, 60}, 32);
-        image(lock, "lock", kCentre, {-50, 0}, {52, 52}, glm::vec4(1.0f), "lock");
-        lock.setActive(false);
-        row.arrowView = &view;
-        const eng::Ref<ArrowStore> self = row;
-        buy.onClick.add([self] {
-            if (self) self->AddArrow();
-        });
-        rowGo.setActive(false);
+        ArrowStore& row = buildArrowRow(box, data, rowSize);
         ui.arrowStores.push_back(&row);
     }
 
@@ -252,28 +212,14 @@ void buildTrapShop(eng::GameObject& canvas, GameUI& ui) {
 
 // --- pause, with the music and sound toggles ---
 
-eng::Transform& toggle(eng::GameObject& parent, std::string name, const std::string& caption, float y,
-                       std::function<void()> onClick) {
-    label(parent, name + "Caption", caption, kCentre, {-210, y}, {300, 70}, 46);
-    eng::ui::Button& b = button(parent, std::move(name), "", kCentre, {150, y}, {320, 96}, kSlot, "", std::move(onClick));
-    eng::GameObject& go = b.gameObject();
-    image(go, "ON", kCentre, {-80, 0}, {152, 84}, kGreen).setCornerRadius(18);
-    image(go, "OFF", kCentre, {80, 0}, {152, 84}, kRed).setCornerRadius(18);
-    label(go, "ONtext", "ON", kCentre, {-80, 0}, {150, 80}, 40).setBold(true);
-    label(go, "OFFtext", "OFF", kCentre, {80, 0}, {150, 80}, 40).setBold(true);
-    for (eng::ui::Image* g : go.getComponentsInChildren<eng::ui::Image>(true))
-        if (g->gameObject().id() != go.id()) g->setRaycastTarget(false);
-    return go.transform();
-}
-
 void buildPause(eng::GameObject& canvas, GameUI& ui) {
     eng::GameObject& screen = buildPauseScreen(canvas, {.resume = onUi(ui, [](GameUI& s) { s.BtnBackPause(); }),
                                                         .restart = onUi(ui, [](GameUI& s) { s.BtnRestart(); }),
                                                         .home = onUi(ui, [](GameUI& s) { s.BtnHome(); }),
                                                         .share = onUi(ui, [](GameUI& s) { s.BtnShare(); })});
     eng::GameObject& box = screen.transform().find("card")->gameObject();
-    ui.MusicBase = &toggle(box, "MusicBase", "Music", 185, onUi(ui, [](GameUI& s) { s.BtnSettingMusic(); }));
-    ui.SoundBase = &toggle(box, "SoundBase", "Sound", 65, onUi(ui, [](GameUI& s) { s.BtnSettingSound(); }));
+    ui.MusicBase = &toggleSwitch(box, "MusicBase", "Music", 185, onUi(ui, [](GameUI& s) { s.BtnSettingMusic(); }));
+    ui.SoundBase = &toggleSwitch(box, "SoundBase", "Sound", 65, onUi(ui, [](GameUI& s) { s.BtnSettingSound(); }));
     ui.PauseScreen = &screen;
 }
 

@@ -5,6 +5,7 @@
 #include "game/content/Effects.h"
 #include "game/content/Enemies.h"
 #include "game/content/GameScene.h"
+#include "game/content/MenuScene.h"
 #include "game/content/SoundClips.h"
 #include "game/content/StartScenes.h"
 
@@ -17,5 +18,6 @@ void registerContent() {
     content::registerEnemyTemplates();
     content::registerGameScene();
     content::registerChallengeScene();
+    content::registerMenuScene();
 }
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/ObjectTemplate.h"
+#include "game/design/DesignRecords.h"
 #include "engine/core/Scene.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -205,13 +206,14 @@ void buildBomber(eng::GameObject& root) {
 
 void registerEnemyTemplates() {
     for (const EnemyKind& kind : kinds()) {
-        eng::TemplateRegistry::add({.name = std::string(kind.name), .build = [&kind](eng::GameObject& root) {
-                                        buildEnemy(root, kind);
-                                    }});
+        eng::TemplateRegistry::add({.name = std::string(kind.name),
+                                    .build = [&kind](eng::GameObject& root) { buildEnemy(root, kind); },
+                                    .kind = kEnemyTemplateKind});
         eng::TemplateRegistry::add(
             {.name = kind.body, .build = [&kind](eng::GameObject& root) { buildBody(root, kind); }});
     }
-    eng::TemplateRegistry::add({.name = std::string(templates::Bomber), .build = buildBomber});
+    eng::TemplateRegistry::add(
+        {.name = std::string(templates::Bomber), .build = buildBomber, .kind = kEnemyTemplateKind});
 }
 
 }  // namespace game::content

@@ -31,6 +31,7 @@
 #include "game/content/Build.h"
 #include "game/content/Effects.h"
 #include "game/content/Heroes.h"
+#include "game/content/StartScenes.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
 #include "game/presentation/FollowArrow.h"
@@ -194,9 +195,8 @@ void buildWall(eng::Scene& scene) {
     addMesh(wall, flatShaded(*merge(parts)));
 }
 
-}  // namespace
-
-eng::GameObject& buildTower(eng::Scene& scene) {
+// The tower itself: its stones, merlons and banner, and its solid body.
+eng::GameObject& buildTowerBody(eng::Scene& scene) {
     eng::GameObject& tower = scene.createObject("Tower");
     std::vector<eng::MeshPart> parts{
         part(cylinder(2.4f, 1.0f, 12), {0, 0.5f, 0}, rgb(0x8d8a83)),
@@ -218,6 +218,13 @@ eng::GameObject& buildTower(eng::Scene& scene) {
     parts.push_back(part(box({0.03f, 0.6f, 0.9f}), {-1.5f, kTowerTop + 2.6f, -1.42f}, rgb(0xd8412f)));
     addMesh(tower, flatShaded(*merge(parts)));
     addBox(tower, {4.8f, kTowerTop, 4.8f}, {0, kTowerTop * 0.5f, 0});
+    return tower;
+}
+
+}  // namespace
+
+eng::GameObject& buildTower(eng::Scene& scene) {
+    eng::GameObject& tower = buildTowerBody(scene);
 
     // Reaching the tower: enemies stop at their path's gate, whose volume the
     // path's approach point lies in, and hit the tower from there.
@@ -588,9 +595,16 @@ void buildGameScene(eng::Scene& scene) {
     }
     buildUi(scene, ui, gm);
     buildCoinFly(cam, ui);
+    // A battle may be the run's first scene (--scene Game): it tells of failed saves too.
+    ensureSaveNotice(scene);
 }
 
 }  // namespace
+
+void buildFieldBackdrop(eng::Scene& scene) {
+    buildMeadow(scene);
+    buildTowerBody(scene);
+}
 
 void registerGameScene() { eng::SceneManager::registerScene("Game", buildGameScene); }
 

@@ -31,4 +31,7 @@ PathPoints buildPathPoints(eng::Scene& scene, int path);
 [[nodiscard]] const std::array<float, 3>& pathYaws();
 [[nodiscard]] glm::vec3 heroSpot();
 
+// The battle's field without its director: meadow, paths, stream, wall, tower,
+// trees, hills and camps, as a backdrop for another scene (the menu's).
+void buildFieldBackdrop(eng::Scene& scene);
 }  // namespace game::content

@@ -56,6 +56,16 @@ eng::GameObject& buildHero(eng::Scene& scene, int hero, const std::array<float, 
     return root;
 }
 
+eng::GameObject& buildHeroFigure(eng::Scene& scene, int hero) {
+    eng::GameObject& root = scene.createObject(std::string(heroName(hero)));
+    const HumanoidBones bones = buildHumanoid(root, heroLook(hero));
+    // At ease: the bow held low at the side, the other arm hanging.
+    bones.upperArmL->transform().setLocalEulerAngles({-12, 0, -14});
+    bones.upperArmR->transform().setLocalEulerAngles({0, 0, 10});
+    bones.foreArmR->transform().setLocalEulerAngles({-15, 0, 0});
+    return root;
+}
+
 eng::GameObject& buildFallenHero(eng::Scene& scene, int hero) {
     eng::GameObject& root = scene.createObject(std::string(heroName(hero)) + "_Fallen");
     const HumanoidLook look = heroLook(hero);

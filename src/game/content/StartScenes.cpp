@@ -2,13 +2,17 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
-#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/GameUI.h"
 #include "game/challenge/ChallengeManager.h"
 #include "game/content/SoundClips.h"
+#include "game/content/UiBuild.h"
+#include "game/menu/MenuManager.h"
 #include "game/presentation/SoundManager.h"
-#include "game/profile/PlayerConfig.h"
 #include "game/presentation/SplashScript.h"
+#include "game/profile/PlayerConfig.h"
+#include "game/profile/SaveNotice.h"
 
 namespace game {
 
@@ -17,34 +21,10 @@ namespace {
 // Volume of the music under the effects; the click plays as made.
 constexpr float kMusicVolume = 0.6f;
 
-// The menu until the real one exists: it applies the player's music and sound
-// settings as the menu does and, on a release of the pointer (its play
-// button), opens "Game" once that scene exists.
-class MenuStandIn : public eng::Behaviour {
-public:
-    void Start() override {
-        SoundManager* sound = SoundManager::Instance.get();
-        if (!sound) return;
-        const PlayerData player = PlayerConfig::GetPlayerData();
-        sound->BackGroundMusic(player.IsMusic);
-        if (sound->asBtn) sound->asBtn->setVolume(player.IsSound ? 1.0f : 0.0f);
-    }
-    void Update() override {
-        if (!eng::Input::pointerUp() || !eng::SceneManager::hasScene("Game")) return;
-        if (SoundManager::Instance) SoundManager::Instance->BtbSound();
-        eng::SceneManager::loadScene("Game");
-    }
-};
-
 void buildSplash(eng::Scene& scene) {
     ensureSoundOwner(scene);
+    ensureSaveNotice(scene);
     scene.createObject("SplashScript").addComponent<SplashScript>();
-}
-
-void buildMenuStandIn(eng::Scene& scene) {
-    ensureSoundOwner(scene);
-    scene.createObject("Title");
-    scene.createObject("BtnPlay").addComponent<MenuStandIn>();
 }
 
 }  // namespace
@@ -65,10 +45,30 @@ SoundManager& ensureSoundOwner(eng::Scene& scene) {
     return manager;
 }
 
+SaveNotice& ensureSaveNotice(eng::Scene& scene) {
+    if (SaveNotice* live = SaveNotice::Instance.get()) return *live;
+    eng::GameObject& canvasGo = scene.createObject("SaveNotice");
+    canvasGo.addComponent<eng::ui::RectTransform>();
+    canvasGo.addComponent<eng::ui::Canvas>().sortOrder = 1000;  // above every screen
+    auto& notice = canvasGo.addComponent<SaveNotice>();
+    eng::GameObject& banner = content::uiNode(canvasGo, "banner", {0.5f, 1.0f}, {0, -300}, {1200, 100});
+    auto& back = banner.addComponent<eng::ui::Image>(glm::vec4(0.55f, 0.08f, 0.08f, 0.92f));
+    back.setCornerRadius(24);
+    back.setRaycastTarget(false);  // a line to read: the taps go to the screen below
+    notice.message = &content::label(banner, "tMessage", "", {0.5f, 0.5f}, {0, 0}, {1160, 84}, 40);
+    notice.banner = &banner;
+    banner.setActive(false);
+    // Published now, as the sound owner is: the builder's next call must find it.
+    SaveNotice::Instance = notice;
+    return notice;
+}
+
 void handleBack() {
     // In a battle the screens close their dialogs or pause first.
     if (GameUI::Instance && GameUI::Instance->HandleBack()) return;
     if (ChallengeManager::Instance && ChallengeManager::Instance->HandleBack()) return;
+    // In the menu it closes the pop-up or leaves the screen in view.
+    if (MenuManager::Instance && MenuManager::Instance->HandleBack()) return;
     if (eng::SceneManager::activeSceneName() != "Menu" && !eng::SceneManager::loadPending())
         eng::SceneManager::loadScene("Menu");
 }
@@ -76,7 +76,6 @@ void handleBack() {
 void registerStartScenes() {
     eng::SceneManager::registerScene(kStartScene, buildSplash);
     eng::SceneManager::setStartScene(kStartScene);
-    eng::SceneManager::registerScene("Menu", buildMenuStandIn);
 }
 
 }  // namespace game

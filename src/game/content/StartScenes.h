@@ -1,10 +1,10 @@
 #pragma once
-// The start-up scene ("Splash"), the sound owner, and the plain "Menu" that
-// stands in until the real menu is built.
+// The start-up scene ("Splash"), which opens "Menu" at once, and the sound owner.
 #include "engine/core/Scene.h"
 
 namespace game {
 
+class SaveNotice;
 class SoundManager;
 
 // The scene the game opens with, unless --scene names another.
@@ -15,12 +15,17 @@ inline constexpr const char* kStartScene = "Splash";
 // uses it.
 SoundManager& ensureSoundOwner(eng::Scene& scene);
 
-// Registers "Splash" and the stand-in "Menu" (a later registration replaces it).
+// The run's notice that progress could not be saved, built into `scene` if none
+// lives yet; every scene the run may start in calls it, as for the sound owner.
+SaveNotice& ensureSaveNotice(eng::Scene& scene);
+
+// Registers "Splash" as the start-up scene.
 void registerStartScenes();
 
 // Escape or the phone's back button, from the application loop: in a battle
 // the screens close the open dialog or pause first (GameUI::HandleBack);
-// otherwise, outside the menu, it returns to the menu; in the menu it does nothing.
+// in the menu it closes the open pop-up or slides the screen in view back home
+// (MenuManager::HandleBack); anywhere else it returns to the menu.
 void handleBack();
 
 }  // namespace game

@@ -80,4 +80,30 @@ eng::ui::Button& button(eng::GameObject& parent, std::string name, const std::st
     return b;
 }
 
+using namespace palette;
+
+eng::ui::Text& coinAmount(eng::GameObject& parent, std::string name, glm::vec2 at, float fontSize) {
+    image(parent, name + "Icon", kCentre, {at.x - fontSize * 1.3f, at.y}, {fontSize * 1.2f, fontSize * 1.2f},
+          glm::vec4(1.0f), "coin")
+        .setRaycastTarget(false);
+    auto& t = label(parent, std::move(name), "0", kCentre, {at.x + fontSize * 0.6f, at.y},
+                    {fontSize * 4.0f, fontSize * 1.3f}, fontSize, kGold);
+    t.setBold(true);
+    return t;
+}
+
+eng::Transform& toggleSwitch(eng::GameObject& parent, std::string name, const std::string& caption, float y,
+                             std::function<void()> onClick) {
+    label(parent, name + "Caption", caption, kCentre, {-210, y}, {300, 70}, 46);
+    eng::ui::Button& b = button(parent, std::move(name), "", kCentre, {150, y}, {320, 96}, kSlot, "", std::move(onClick));
+    eng::GameObject& go = b.gameObject();
+    image(go, "ON", kCentre, {-80, 0}, {152, 84}, kGreen).setCornerRadius(18);
+    image(go, "OFF", kCentre, {80, 0}, {152, 84}, kRed).setCornerRadius(18);
+    label(go, "ONtext", "ON", kCentre, {-80, 0}, {150, 80}, 40).setBold(true);
+    label(go, "OFFtext", "OFF", kCentre, {80, 0}, {150, 80}, 40).setBold(true);
+    for (eng::ui::Image* g : go.getComponentsInChildren<eng::ui::Image>(true))
+        if (g->gameObject().id() != go.id()) g->setRaycastTarget(false);
+    return go.transform();
+}
+
 }  // namespace game::content

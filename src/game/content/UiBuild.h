@@ -9,8 +9,22 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/content/Build.h"
 
 namespace game::content {
+
+// The colours the screens share.
+namespace palette {
+inline const glm::vec4 kCard{0.13f, 0.17f, 0.23f, 0.96f};   // dialogs and screens
+inline const glm::vec4 kSlot{0.05f, 0.07f, 0.1f, 0.62f};    // wells, rows, switch backs
+inline const glm::vec4 kGold = rgb(0xffd84a);  // titles and coins
+inline const glm::vec4 kGreen = rgb(0x3aa84a);  // go, buy
+inline const glm::vec4 kBlue = rgb(0x3d7bd9);  // navigation
+inline const glm::vec4 kRed = rgb(0xd9623d);  // close, off
+inline const glm::vec4 kGrey = rgb(0x5d6673);  // minor actions
+inline const glm::vec4 kSoft{1.0f, 1.0f, 1.0f, 0.82f};      // secondary text
+inline constexpr glm::vec2 kCentre{0.5f, 0.5f};
+}  // namespace palette
 
 // A child rect pinned at `anchor` of its parent (fractions, (0,0) bottom-left),
 // its centre `position` reference pixels from there, `size` big.
@@ -34,5 +48,12 @@ eng::ui::Image& image(eng::GameObject& parent, std::string name, glm::vec2 ancho
 eng::ui::Button& button(eng::GameObject& parent, std::string name, const std::string& caption, glm::vec2 anchor,
                         glm::vec2 position, glm::vec2 size, glm::vec4 color, std::string icon = {},
                         std::function<void()> onClick = {});
+
+// A coin icon and a bold gold number beside it, centred at `at` of `parent`'s centre.
+eng::ui::Text& coinAmount(eng::GameObject& parent, std::string name, glm::vec2 at, float fontSize);
+// An ON/OFF switch with its caption to the left, at height `y` of `parent`'s
+// centre: a button with children "ON", "OFF", "ONtext" and "OFFtext".
+eng::Transform& toggleSwitch(eng::GameObject& parent, std::string name, const std::string& caption, float y,
+                             std::function<void()> onClick);
 
 }  // namespace game::content

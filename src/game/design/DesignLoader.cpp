@@ -27,6 +27,16 @@ constexpr int kMaxNesting = 16;
 constexpr std::int32_t kNoMinimum = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kNoMaximum = std::numeric_limits<std::int32_t>::max();
 
+// Bounds that no real game comes near, so that what the readers build from a
+// record stays small and its sums fit 32 bits: the battle builds a list of every
+// enemy of a level, a refill costs a price times a capacity (1,000,000 coins
+// times 1,000 arrows is below 2^31).
+constexpr std::int32_t kMaxEnemiesSent = 10'000;  // in one level or challenge
+constexpr std::int32_t kMaxPrice = 1'000'000;     // coins: a price, a reward
+constexpr std::int32_t kMaxCapacity = 1'000;      // arrows a bow holds, arrows a challenge gives
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;  // a design file
+constexpr std::size_t kMaxLevels = 10'000;         // day levels; as many as a saved profile can reach
+
 // ---- Value names of the enumerations: names[v] is the name of value v.
 
 template <class E>
@@ -150,10 +160,15 @@ public:
         return true;
     }
 
-    bool templateName(std::string_view name, TemplateName& out) {
+    // The name of a registered template of `kind` (kEnemyTemplateKind, ...).
+    bool templateName(std::string_view name, TemplateName& out, std::string_view kind) {
         if (!text(name, out)) return false;
-        if (!eng::TemplateRegistry::has(out))
-            return fail(field(name), "no object template named " + inQuotes(out));
+        const eng::ObjectTemplate* found = eng::TemplateRegistry::find(out);
+        if (!found) return fail(field(name), "no object template named " + inQuotes(out));
+        if (found->kind != kind)
+            return fail(field(name), inQuotes(out) + " is " +
+                                         (found->kind.empty() ? std::string("no") : "an " + found->kind) +
+                                         " template; an " + std::string(kind) + " template is needed");
         return true;
     }
 
@@ -289,17 +304,20 @@ bool idInPosition(Fields& f, std::string_view name, std::int32_t& id, std::size_
 }
 
 bool readEnemyType(Fields& f, EnemyType& e) {
-    return f.templateName("Prefab", e.Prefab) && f.integer("EnemyCount", e.EnemyCount, 0);
+    return f.templateName("Prefab", e.Prefab, kEnemyTemplateKind) &&
+           f.integer("EnemyCount", e.EnemyCount, 0, kMaxEnemiesSent);
 }
 
 // The battle and the challenge release enemies from the expanded list without
-// checking for its end, so a level or challenge must send one enemy at least,
-// and its total must fit the 32-bit counter the screens count down.
+// checking for its end, so a level or challenge must send one enemy at least;
+// the list holds every enemy, so the total is bounded.
 bool enemiesSent(Fields& f, std::string_view name, const std::vector<EnemyType>& groups) {
     std::int64_t total = 0;
     for (const EnemyType& g : groups) total += g.EnemyCount;
     if (total == 0) return f.fail(f.field(name), "sends no enemy; one at least is needed");
-    if (total > kNoMaximum) return f.fail(f.field(name), "sends more enemies than a 32-bit count holds");
+    if (total > kMaxEnemiesSent)
+        return f.fail(f.field(name), "sends " + std::to_string(total) + " enemies; at most " +
+                                         std::to_string(kMaxEnemiesSent) + " in all");
     return true;
 }
 
@@ -311,20 +329,20 @@ bool readLevel(Fields& f, LevelData& l, std::size_t) {
 bool readArrow(Fields& f, ArrowData& a, std::size_t position) {
     return idInPosition(f, "ArrowID", a.ArrowID, position, 5) && f.text("ArrowName", a.ArrowName) &&
            f.sprite("ArrowSprite", a.ArrowSprite) && f.integer("MaxLevel", a.MaxLevel, 0) &&
-           f.integer("Coins", a.Coins, 0) && f.colour("ArrowColor", a.ArrowColor);
+           f.integer("Coins", a.Coins, 0, kMaxPrice) && f.colour("ArrowColor", a.ArrowColor);
 }
 
 bool readBow(Fields& f, BowData& b, std::size_t position) {
     return idInPosition(f, "BowID", b.BowID, position, 5) && f.text("Name", b.Name) &&
-           f.integer("MaxLevel", b.MaxLevel, 0) && f.integer("Coins", b.Coins, 0) &&
-           f.integer("NormalArrowMax", b.NormalArrowMax, 0) &&
-           f.integer("SpecialArrowMax", b.SpecialArrowMax, 0) && f.sprite("BowSprite", b.BowSprite);
+           f.integer("MaxLevel", b.MaxLevel, 0) && f.integer("Coins", b.Coins, 0, kMaxPrice) &&
+           f.integer("NormalArrowMax", b.NormalArrowMax, 0, kMaxCapacity) &&
+           f.integer("SpecialArrowMax", b.SpecialArrowMax, 0, kMaxCapacity) && f.sprite("BowSprite", b.BowSprite);
 }
 
 bool readTrap(Fields& f, TrapsData& t, std::size_t position) {
     return idInPosition(f, "TrapID", t.TrapID, position, 2) && f.text("TrapName", t.TrapName) &&
            f.sprite("TrapImage", t.TrapImage) && f.integer("MaxLevel", t.MaxLevel, 0) &&
-           f.integer("Coins", t.Coins, 0);
+           f.integer("Coins", t.Coins, 0, kMaxPrice);
 }
 
 bool readBodyChallenge(Fields& f, BodyChallenge& b) {
@@ -335,8 +353,9 @@ bool readChallenge(Fields& f, ChallengeData& c, std::size_t position) {
     // With no arrow the arrows-out check never starts (it waits for the count to
     // reach exactly 0 after a shot), so a challenge gives one arrow at least.
     return idInPosition(f, "ChallengeID", c.ChallengeID, position) &&
-           f.text("ChallengeText", c.ChallengeText) && f.integer("WinCoin", c.WinCoin, 0) &&
-           f.integer("TotalArrow", c.TotalArrow, 1) && f.templateName("ArrowPrefab", c.ArrowPrefab) &&
+           f.text("ChallengeText", c.ChallengeText) && f.integer("WinCoin", c.WinCoin, 0, kMaxPrice) &&
+           f.integer("TotalArrow", c.TotalArrow, 1, kMaxCapacity) &&
+           f.templateName("ArrowPrefab", c.ArrowPrefab, kArrowTemplateKind) &&
            f.list("Enemies", c.Enemies, readEnemyType) && enemiesSent(f, "Enemies", c.Enemies) &&
            f.list("EnemyBodyhit", c.EnemyBodyhit, readBodyChallenge);
 }
@@ -357,7 +376,7 @@ bool readAchievement(Fields& f, AchiementData& a, std::size_t) {
         return f.fail("Achiement", "a hero achievement names its hero, " + std::string(kOskunName) + " or " +
                                        std::string(kTarselName));
     }
-    return f.integer("TargetValue", a.TargetValue, 1) && f.integer("Coin", a.Coin, 0);
+    return f.integer("TargetValue", a.TargetValue, 1) && f.integer("Coin", a.Coin, 0, kMaxPrice);
 }
 
 bool readXp(Fields& f, XpLevels& x) {
@@ -378,7 +397,8 @@ bool readXp(Fields& f, XpLevels& x) {
 
 // ---- The files.
 
-// The whole text of a file, or why it cannot be read.
+// The whole text of a file, or why it cannot be read. A file beyond
+// kMaxFileBytes is refused, read only that far (its size on disk may lie: a pipe).
 bool readFile(const std::filesystem::path& path, std::string& out, std::string& why) {
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -388,7 +408,13 @@ bool readFile(const std::filesystem::path& path, std::string& out, std::string& 
     }
     char buffer[1 << 14];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) out.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        out.append(buffer, n);
+        if (out.size() > kMaxFileBytes) {
+            why = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; no design file comes near that";
+            return false;
+        }
+    }
     if (std::ferror(file.get())) {
         why = std::strerror(errno);
         return false;
@@ -483,6 +509,7 @@ std::string readAll(const std::filesystem::path& dir, DesignData& d) {
             faults.fail("", "", "holds no level; the menu offers one day per record, so one at least is needed");
             return faults.first();
         }
+        if (!countIs(faults, d.levels.size(), 1, kMaxLevels, "levels")) return faults.first();
     }
     {
         Faults faults(file("arrows.json").string());

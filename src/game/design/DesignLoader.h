@@ -22,7 +22,13 @@
 // six arrow kinds and three trap kinds, unlock levels rising in file order and
 // within the experience table, a table from 0 that rises strictly, levels and
 // challenges that send one enemy at least, challenges that give one arrow at
-// least, hero achievements that name their hero.
+// least, hero achievements that name their hero, templates of the kind the
+// field names (an enemy is an "enemy" template, a challenge's arrow an "arrow"
+// one: eng::ObjectTemplate::kind). Bounds no real game comes near keep what
+// the readers build small and their sums within 32 bits: at most 10,000
+// enemies sent by a level or challenge, prices and rewards up to 1,000,000
+// coins, capacities and a challenge's arrows up to 1,000, 10,000 levels, and
+// 4 MB a file.
 //
 // A fault is reported as one line that names the file, the record (numbered
 // from 0 by its position in the file) and the field:

@@ -16,6 +16,11 @@
 
 namespace game {
 
+// The kinds of object template the records name (eng::ObjectTemplate::kind):
+// a level's or challenge's enemies, and a challenge's arrow.
+inline constexpr const char* kEnemyTemplateKind = "enemy";
+inline constexpr const char* kArrowTemplateKind = "arrow";
+
 // The name of one of our SVG icons ("arrow_fire", "bow_2", "trap_1").
 using SpriteName = std::string;
 // The name of an eng::ObjectTemplate; the loader refuses a name the registry lacks.

@@ -1,5 +1,8 @@
 #include "game/profile/PlayerConfig.h"
 
+#include <optional>
+#include <set>
+#include <utility>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,13 +15,30 @@ namespace {
 
 enum class LogNew { no, yes };
 
+// Keys whose record could not be read in this run, with the store they were
+// read from. The copy a caller holds of such a record was made from the
+// defaults; writing it would replace the player's real record, so its Sets are
+// refused until a Get reads it again.
+using UnreadKey = std::pair<const eng::PreferenceStore*, std::string>;
+std::set<UnreadKey>& unreadKeys() {
+    static std::set<UnreadKey> keys;
+    return keys;
+}
+
 // A key of its own for text that is about to be replaced: "<key>.bad", or
-// "<key>.bad-2", "-3", ... when earlier bad text is already kept there.
-std::string freeBadKey(const eng::PreferenceStore& store, const std::string& key) {
+// "<key>.bad-2", "-3", ... when earlier bad text is already kept there. nullopt
+// when no free key can be found (a read failed, or a hundred are taken).
+std::optional<std::string> freeBadKey(const eng::PreferenceStore& store, const std::string& key) {
+    using Kind = eng::PreferenceStore::Entry::Kind;
+    constexpr int maxKept = 100;
     std::string badKey = key + ".bad";
-    for (int n = 2; store.get(badKey).kind != eng::PreferenceStore::Entry::Kind::absent; ++n)
+    for (int n = 2; n <= maxKept + 1; ++n) {
+        const Kind kind = store.get(badKey).kind;
+        if (kind == Kind::absent) return badKey;
+        if (kind == Kind::unreadable) return std::nullopt;
         badKey = key + ".bad-" + std::to_string(n);
-    return badKey;
+    }
+    return std::nullopt;
 }
 
 template <class R>
@@ -28,41 +48,56 @@ R getRecord(const char* key, LogNew logNew = LogNew::no) {
     const eng::PreferenceStore::Entry entry = store.get(key);
     if (entry.kind == Kind::unreadable) {
         // The record may be there and fine; storing the defaults over it would lose it.
-        eng::log::error("profile: \"{}\" could not be read; using the defaults without storing them", key);
+        eng::log::error("profile: \"{}\" could not be read; using the defaults, which will not be stored over it",
+                        key);
+        unreadKeys().insert({&store, key});
         return R{};
     }
+    unreadKeys().erase({&store, key});
     const bool missing = entry.kind == Kind::absent || (entry.kind == Kind::text && entry.text.empty());
+    bool repaired = false;
+    std::optional<R> record;
     if (entry.kind == Kind::text && !missing) {
-        if (auto record = fromJson<R>(entry.text)) return *record;
+        record = fromJson<R>(entry.text, &repaired);
+        if (record && !repaired) return *record;
     }
 
-    R fresh;
-    const std::string json = toJson(fresh);
+    const R result = record ? *record : R{};
+    const std::string json = toJson(result);
     if (missing) {
         (void)store.setText(key, json);
-    } else {
-        // Keep what was there before replacing it, in one transaction, so no moment
-        // exists at which it is gone from both keys.
-        const std::string old = entry.kind == Kind::text ? entry.text : std::to_string(entry.integer);
-        const std::string badKey = freeBadKey(store, key);
-        auto tx = store.transaction();
-        const bool kept = store.setText(badKey, old) && store.setText(key, json) && tx.commit();
-        if (kept)
-            eng::log::warn("profile: \"{}\" does not hold a valid record; kept its text under \"{}\" and "
-                           "stored the defaults",
-                           key, badKey);
-        else
-            eng::log::error("profile: \"{}\" does not hold a valid record and could not be replaced; "
-                            "using the defaults for now",
-                            key);
+        if (logNew == LogNew::yes) eng::log::info("{}", json);
+        return result;
     }
-    if (logNew == LogNew::yes) eng::log::info("{}", json);
-    return fresh;
+    // Keep what was there before replacing it, in one transaction, so no moment
+    // exists at which it is gone from both keys.
+    const std::string old = entry.kind == Kind::text ? entry.text : std::to_string(entry.integer);
+    const std::optional<std::string> badKey = freeBadKey(store, key);
+    const bool kept = badKey && store.transact([&] {
+        (void)store.setText(*badKey, old);
+        (void)store.setText(key, json);
+    });
+    const char* what = record ? "holds members that do not fit (read what fits)" : "does not hold a valid record";
+    const char* stored = record ? "stored what was read" : "stored the defaults";
+    if (kept)
+        eng::log::warn("profile: \"{}\" {}; kept its text under \"{}\" and {}", key, what, *badKey, stored);
+    else
+        eng::log::error("profile: \"{}\" {} and could not be {}; using {} for now", key, what,
+                        badKey ? "replaced" : "kept aside (no free key for its text)",
+                        record ? "what was read" : "the defaults");
+    if (!record && logNew == LogNew::yes) eng::log::info("{}", json);
+    return result;
 }
 
 template <class R>
 void setRecord(const char* key, const R& record) {
-    (void)eng::PreferenceStore::current().setText(key, toJson(record));
+    eng::PreferenceStore& store = eng::PreferenceStore::current();
+    if (unreadKeys().count({&store, key})) {
+        store.noteRefusedWrite(std::string("the saved \"") + key +
+                               "\" could not be read, and is not overwritten by the defaults");
+        return;
+    }
+    (void)store.setText(key, toJson(record));
 }
 
 }  // namespace
@@ -86,10 +121,6 @@ void PlayerConfig::ResetMissionData() { (void)eng::PreferenceStore::current().de
 
 void PlayerConfig::DeleteAllData() { (void)eng::PreferenceStore::current().deleteAll(); }
 
-bool PlayerConfig::Batch(const std::function<void()>& writes) {
-    auto tx = eng::PreferenceStore::current().transaction();
-    writes();  // an exception leaves through here and the scope rolls back
-    return tx.commit();
-}
+bool PlayerConfig::Batch(const std::function<void()>& writes) { return eng::PreferenceStore::current().transact(writes); }
 
 }  // namespace game

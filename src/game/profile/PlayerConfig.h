@@ -1,13 +1,17 @@
 #pragma once
 // PlayerConfig: the one way in and out of the saved profile.
 //
-// It keeps no state: every Get reads the current preference store
-// (eng::PreferenceStore::current()) and returns a new record that the caller
-// owns; every Set writes the whole record, durable when it returns. A Get whose
-// key is missing or holds the empty text stores the record's defaults and
-// returns them. A Get whose text is not a valid record keeps that text under
-// "<key>.bad", stores the defaults and returns them; no other key is touched.
-// Main thread only.
+// Every Get reads the current preference store (eng::PreferenceStore::current())
+// and returns a new record that the caller owns; every Set writes the whole
+// record, durable when it returns (a failure is counted and described by the
+// store). A Get whose key is missing or holds the empty text stores the
+// record's defaults and returns them. A Get whose text is not JSON keeps that
+// text under "<key>.bad", stores the defaults and returns them; one whose
+// members do not all fit (see fromJson) keeps it there too and stores what was
+// read. No other key is touched. A Get whose read fails returns the defaults
+// and stores nothing; until a later Get reads that key, its Sets are refused
+// (and counted as failed writes), so the defaults never replace the player's
+// stored record. Main thread only.
 #include <functional>
 
 #include "game/profile/SavedRecords.h"
@@ -56,7 +60,8 @@ public:
 
     // Runs `writes` (a few Sets, e.g. the end of a battle) as one transaction: they
     // are all kept or, if one fails, the process dies, or `writes` throws, none is.
-    // Nested inside another Batch it joins that one. True when committed.
+    // A failed commit is tried once more (PreferenceStore::transact). Nested
+    // inside another Batch it joins that one. True when committed.
     static bool Batch(const std::function<void()>& writes);
 };
 

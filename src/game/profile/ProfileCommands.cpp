@@ -16,10 +16,11 @@ namespace {
 // there is no usable store there; a damaged file has then already been moved aside.
 bool useStoreIn(const std::filesystem::path& dataDir, std::ostream& err) {
     const std::filesystem::path file = eng::PreferenceStore::defaultPath(dataDir);
-    auto store = file.empty() ? nullptr : eng::PreferenceStore::open(file);
+    std::string why = "no preference folder";
+    auto store = file.empty() ? nullptr : eng::PreferenceStore::open(file, &why);
     if (!store) {
         err << "bowhold: cannot open the saved profile"
-            << (file.empty() ? std::string(" (no preference folder)") : " in " + file.string()) << "\n";
+            << (file.empty() ? std::string() : " in " + file.string()) << ": " << why << "\n";
         return false;
     }
     (void)eng::PreferenceStore::setCurrent(std::move(store));
@@ -83,7 +84,17 @@ void printProfile(std::ostream& out) {
 int runProfileShow(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
     if (!useStoreIn(dataDir, err)) return 1;
     printProfile(out);
+    // Reading stores the defaults of missing records: a store that refused them is no profile to trust.
+    if (!reportFailedWrites(err)) return 1;
     return out ? 0 : 1;
+}
+
+bool reportFailedWrites(std::ostream& err) {
+    const eng::PreferenceStore& store = eng::PreferenceStore::current();
+    if (store.failedWrites() == 0) return true;
+    err << "bowhold: the saved profile could not be written: "
+        << (store.lastWriteFailure().empty() ? store.saveProblem() : store.lastWriteFailure()) << "\n";
+    return false;
 }
 
 int runProfileReset(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {

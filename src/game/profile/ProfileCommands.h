@@ -23,7 +23,12 @@ namespace game {
 // (\n, \t, \r, \xNN), so each key stays on one line.
 void printProfile(std::ostream& out);
 
-// `bowhold profile show`: prints the profile; 0, or 1 when no store can be opened.
+// Whether every write to the current store so far was kept; if not, says on
+// `err` what the last failed one met. Commands exit non-zero after a false.
+[[nodiscard]] bool reportFailedWrites(std::ostream& err);
+
+// `bowhold profile show`: prints the profile; 0, or 1 when no store can be
+// opened or the defaults of a missing record could not be stored.
 int runProfileShow(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);
 // `bowhold profile reset`: erases every key of the store and says so; 0, or 1 on failure.
 int runProfileReset(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err);

@@ -17,13 +17,17 @@ namespace game {
 [[nodiscard]] std::string toJson(const MissionData& record);
 [[nodiscard]] std::string toJson(const AchiementPData& record);
 
-// The record stored in `text`, with the constructor's default for each member the
-// text lacks (unknown members are ignored). nullopt, without throwing, when the
-// text is not JSON, is not an object, nests deeper than any record does, or has a
-// member of the wrong type (a fraction or an out-of-range number for an integer,
-// a fixed-size array of another length), or a mission record whose DateTime is
-// not a date LocalClock reads. R is one of the five saved records.
+// The record stored in `text`, read member by member: a member the text lacks
+// keeps the constructor's default (unknown members are ignored); a member of
+// the wrong type takes its default; an integer out of its member's bounds reads
+// as the nearest sound value (a negative count as 0, a count beyond 32 bits as
+// the largest) or, for an index (the hero, the bow), as the default; a short
+// array is padded with the default entries and a long one kept whole; a mission
+// date LocalClock cannot read starts the period now. `*repaired` (when given)
+// tells whether any of that changed what the text says. nullopt, without
+// throwing, only when the text is not JSON, is not an object, or nests deeper
+// than any record does. R is one of the five saved records.
 template <class R>
-[[nodiscard]] std::optional<R> fromJson(std::string_view text);
+[[nodiscard]] std::optional<R> fromJson(std::string_view text, bool* repaired = nullptr);
 
 }  // namespace game

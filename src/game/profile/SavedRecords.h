@@ -5,6 +5,8 @@
 // format: each field is a JSON member of the same name, written in this order.
 // Renaming or reordering a field changes every saved profile.
 #include <array>
+#include <climits>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,54 @@
 
 namespace game {
 
+// More day levels than any campaign will hold; a stored CurrentLevel at or
+// beyond it is no level anybody reached.
+inline constexpr int kMaxDayLevels = 10000;
+
+// `value` as a count of the saved records: 0 below, the largest integer above.
+[[nodiscard]] constexpr int saturatingCount(long long value) {
+    return value > INT_MAX ? INT_MAX : value < 0 ? 0 : static_cast<int>(value);
+}
+
+// Adds `amount` to a counter of the saved records (coins, experience, shots,
+// kills), stopping at the largest value an integer holds (and at 0 going down)
+// instead of wrapping round.
+constexpr void addSaturating(int& counter, long long amount) {
+    counter = saturatingCount(static_cast<long long>(counter) + amount);
+}
+
+// One entry per kind the game knows (an arrow, a trap, a bow), indexed by the
+// kind's id, plus the entries a later version of the game stored beyond them:
+// those are never used here but written back, so a record read and saved again
+// loses nothing.
+template <class T, std::size_t N>
+struct KindArray {
+    std::array<T, N> known{};
+    std::vector<T> later;
+
+    constexpr KindArray() = default;
+    // One value per known kind: `Arrows = {40, 5, 5, 5, 5, 5}`.
+    template <class... V>
+        requires(sizeof...(V) == N)
+    constexpr KindArray(V... values) : known{static_cast<T>(values)...} {}
+    constexpr KindArray(const std::array<T, N>& values) : known(values) {}
+
+    static constexpr std::size_t size() { return N; }
+    constexpr T& operator[](std::size_t id) { return known[id]; }
+    constexpr const T& operator[](std::size_t id) const { return known[id]; }
+    auto begin() { return known.begin(); }
+    auto end() { return known.end(); }
+    auto begin() const { return known.begin(); }
+    auto end() const { return known.end(); }
+    bool operator==(const KindArray&) const = default;
+};
+
 // The weapon inventory; stored only inside PlayerData, under "weapon".
 struct WeaponData {
-    int CurrentBow = 0;                              // BowID of the bow in use
-    std::array<int, 6> Arrows{40, 5, 5, 5, 5, 5};    // arrows held, by ArrowID (0 = normal)
-    std::array<int, 3> Traps{0, 0, 0};               // traps held, by TrapID
-    std::array<bool, 6> BowPurchaseStatus{true, false, false, false, false, false};  // owned, by BowID
+    int CurrentBow = 0;                               // BowID of the bow in use
+    KindArray<int, 6> Arrows{40, 5, 5, 5, 5, 5};      // arrows held, by ArrowID (0 = normal)
+    KindArray<int, 3> Traps{0, 0, 0};                 // traps held, by TrapID
+    KindArray<bool, 6> BowPurchaseStatus{true, false, false, false, false, false};  // owned, by BowID
 
     bool operator==(const WeaponData&) const = default;
 };
@@ -29,7 +73,7 @@ struct PlayerData {
     int Coins = 100;
     int ArrowFire = 0;         // arrows fired, all battles and challenges
     int EnemyHits = 0;         // enemies killed, all battles and challenges
-    int CurrentLevel = 0;      // highest open day level, from 0
+    int CurrentLevel = 0;      // highest open day level, from 0 (below kMaxDayLevels)
     int CurrentPlayer = 0;     // selected hero: 0 Oskun, 1 Mirova, 2 Tarsel
     WeaponData weapon;
     bool IsMirova = false;

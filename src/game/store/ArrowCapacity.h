@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/design/DesignRecords.h"
+#include "game/profile/SavedRecords.h"
 
 namespace game {
 
@@ -18,9 +19,11 @@ namespace game {
 [[nodiscard]] inline int refilledCount(int held, int capacity) { return std::max(held, capacity); }
 
 // The price of refilling `held` arrows up to `capacity` at `price` coins each;
-// 0, never negative, when nothing is missing.
+// 0, never negative, when nothing is missing. Worked out wide: a price beyond
+// what an integer holds reads as the largest, which no purse can pay.
 [[nodiscard]] inline int refillPrice(int price, int held, int capacity) {
-    return price * std::max(0, capacity - held);
+    const long long missing = std::max(0LL, static_cast<long long>(capacity) - held);
+    return saturatingCount(static_cast<long long>(price) * missing);
 }
 
 }  // namespace game

@@ -30,7 +30,7 @@ void publish(std::function<StoreScope()> scope, bool inMenu) {
 
 void StoreScope::addToRefill(int delta) const {
     if (!refillCoins) return;
-    *refillCoins += delta;
+    addSaturating(*refillCoins, delta);
     if (!refillLabel) return;
     refillLabel->setText(std::to_string(*refillCoins));
     if (eng::Transform* panel = refillLabel->transform().parent()) panel->gameObject().setActive(*refillCoins > 0);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "support/FaultyVfs.h"
 #include "support/TempStore.h"
 
 using eng::PreferenceStore;
@@ -173,6 +174,7 @@ TEST(PreferenceStore, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         const fs::path file = PreferenceStore::defaultPath(scratch.path());
         {
             auto store = PreferenceStore::open(file);
+            auto tx = store->transaction();
             for (int i = 0; i < 400; ++i) (void)store->setText("key" + std::to_string(i), std::string(200, 'x'));
         }
         return readFile(file);
@@ -271,7 +273,7 @@ TEST(PreferenceStore, AFileLockedByAnotherCopyIsLeftAlone) {
     {
         eng::log::LogCapture log;
         EXPECT_EQ(PreferenceStore::open(file), nullptr);
-        EXPECT_TRUE(log.contains("in use by another process"));
+        EXPECT_TRUE(log.contains("another program is using the save file"));
         EXPECT_TRUE(filesStartingWith(dir.path(), "prefs.db.corrupt").empty()) << "a busy file is no bad file";
     }
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
@@ -279,4 +281,238 @@ TEST(PreferenceStore, AFileLockedByAnotherCopyIsLeftAlone) {
     auto store = PreferenceStore::open(file);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->getText("player_data"), "progress");
+}
+
+// --- faults that pass: a full device, I/O errors, locks, a read-only file ---
+
+namespace {
+
+using testsupport::FaultyVfs;
+using Op = FaultyVfs::Op;
+
+// A folder whose store holds the player's progress, closed cleanly.
+struct StoredProgress {
+    TempDir dir;
+    fs::path file = PreferenceStore::defaultPath(dir.path());
+    StoredProgress() {
+        auto store = PreferenceStore::open(file);
+        EXPECT_TRUE(store && store->setText("player_data", "progress"));
+    }
+    [[nodiscard]] std::vector<std::string> movedAside() const {
+        return filesStartingWith(dir.path(), "prefs.db.corrupt");
+    }
+};
+
+std::string foreignDatabaseAt(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return readFile(file);
+}
+
+}  // namespace
+
+TEST(PreferenceStore, OnlyAFileThatIsNoStoreOfOursIsMovedAside) {
+    enum class Opens { writable, readOnly, no };
+    const struct {
+        const char* what;
+        std::vector<FaultyVfs::Fault> faults;
+        Opens opens;
+        const char* says;  // in the log, or the store's save problem
+        bool replaceWithGarbage = false, replaceWithForeign = false;
+    } cases[] = {
+        {"a read error while opening, once", {{Op::read, SQLITE_IOERR_READ, FaultyVfs::File::main, 0, 1}},
+         Opens::writable, "trying once more"},
+        {"a read error that lasts", {{Op::read, SQLITE_IOERR_READ}}, Opens::no, "read or write error"},
+        {"the -shm cannot be opened, once", {{Op::shmMap, SQLITE_CANTOPEN, FaultyVfs::File::any, 0, 1}},
+         Opens::writable, "trying once more"},
+        {"the -shm cannot be opened at all", {{Op::shmMap, SQLITE_IOERR_SHMOPEN}}, Opens::no, "it is left as it is"},
+        {"a lock held by another program", {{Op::shmLock, SQLITE_BUSY}, {Op::lock, SQLITE_BUSY}}, Opens::no,
+         "another program is using the save file"},
+        {"a full device", {{Op::write, SQLITE_FULL}, {Op::sync, SQLITE_FULL}}, Opens::writable, ""},
+        {"a file without write permission", {{Op::openReadOnly}}, Opens::readOnly, "the save file is read-only"},
+        // Controls: these are no store of ours, and still go aside.
+        {"garbage", {}, Opens::writable, "moved it to", true},
+        {"another schema", {}, Opens::writable, "moved it to", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredProgress stored;
+        std::string badBytes;
+        if (c.replaceWithGarbage) writeFile(stored.file, badBytes = "not a database at all");
+        if (c.replaceWithForeign) {
+            fs::remove(stored.file);
+            badBytes = foreignDatabaseAt(stored.file);
+        }
+        const bool control = !badBytes.empty();
+        eng::log::LogCapture log;
+        std::unique_ptr<PreferenceStore> store;
+        {
+            FaultyVfs vfs;
+            for (const auto& fault : c.faults) vfs.add(fault);
+            store = PreferenceStore::open(stored.file);
+            switch (c.opens) {
+                case Opens::no:
+                    EXPECT_EQ(store, nullptr);
+                    break;
+                case Opens::readOnly:
+                    ASSERT_TRUE(store);
+                    EXPECT_TRUE(store->readOnly());
+                    EXPECT_EQ(store->saveProblem(), c.says);
+                    break;
+                case Opens::writable:
+                    ASSERT_TRUE(store);
+                    EXPECT_FALSE(store->readOnly());
+                    EXPECT_EQ(store->saveProblem(), "");
+                    break;
+            }
+            if (store && !control) {
+                EXPECT_EQ(store->getText("player_data"), "progress") << "its records read";
+            }
+            if (*c.says) {
+                EXPECT_TRUE(log.contains(c.says)) << c.says;
+            }
+            store.reset();
+        }
+        if (control) {
+            ASSERT_EQ(stored.movedAside().size(), 1u);
+            EXPECT_EQ(readFile(stored.dir.path() / stored.movedAside()[0]), badBytes);
+            continue;
+        }
+        EXPECT_TRUE(stored.movedAside().empty()) << "a sound store stays where it is";
+        auto again = PreferenceStore::open(stored.file);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->getText("player_data"), "progress") << "and is read again once the fault is gone";
+    }
+}
+
+TEST(PreferenceStore, AFailedWriteIsTriedOnceMoreThenCountedAndTheNextOneTriesAgain) {
+    const struct {
+        const char* what;
+        FaultyVfs::Fault fault;
+        bool kept;          // whether the write is kept in the end
+        const char* reason;  // what the store says it met
+    } cases[] = {
+        {"a full device", {Op::write, SQLITE_FULL}, false, "the device is full"},
+        {"an I/O error", {Op::write, SQLITE_IOERR_WRITE}, false, "the device reported a read or write error"},
+        {"a failed sync", {Op::sync, SQLITE_IOERR_FSYNC}, false, "the device reported a read or write error"},
+        {"a lock held elsewhere", {Op::shmLock, SQLITE_BUSY}, false, "another program is using the save file"},
+        {"an I/O error once", {Op::write, SQLITE_IOERR_WRITE, FaultyVfs::File::any, 0, 1}, true, ""},
+        {"a full device once", {Op::write, SQLITE_FULL, FaultyVfs::File::any, 0, 1}, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredProgress stored;
+        FaultyVfs vfs;
+        auto store = PreferenceStore::open(stored.file);
+        ASSERT_TRUE(store);
+        vfs.add(c.fault);
+        EXPECT_EQ(store->setText("player_data", "one write"), c.kept);
+        EXPECT_EQ(store->transact([&] {
+            (void)store->setText("player_data", "a battle's end");
+            (void)store->setText("mission_key", "a battle's end");
+        }), c.kept);
+        EXPECT_EQ(store->failedWrites(), c.kept ? 0u : 2u) << "each failure counted once, after its second try";
+        EXPECT_EQ(store->lastWriteFailed(), !c.kept);
+        EXPECT_EQ(store->lastWriteFailure(), c.reason);
+        if (c.kept) {
+            EXPECT_GE(vfs.faultsGiven(), 1);
+        }
+
+        vfs.clear();
+        EXPECT_EQ(store->getText("player_data"), c.kept ? "a battle's end" : "progress");
+        EXPECT_TRUE(store->setText("ratenow", "the next write"));
+        EXPECT_FALSE(store->lastWriteFailed()) << "the next write tries again, and works";
+    }
+}
+
+TEST(PreferenceStore, AReadOnlyStoreRefusesWritesAndAFailingTriggerIsReported) {
+    StoredProgress stored;
+    {
+        FaultyVfs vfs;
+        vfs.add({Op::openReadOnly});
+        auto store = PreferenceStore::open(stored.file);
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->setText("player_data", "lost"));
+        EXPECT_FALSE(store->transact([&] { (void)store->setText("player_data", "lost"); }));
+        EXPECT_EQ(store->lastWriteFailure(), "the save file is read-only");
+        EXPECT_EQ(store->getText("player_data"), "progress");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(stored.file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto store = PreferenceStore::open(stored.file);
+    ASSERT_TRUE(store) << "a trigger of its own is no other schema";
+    EXPECT_FALSE(store->setText("player_data", "refused"));
+    EXPECT_EQ(store->lastWriteFailure(), "the save file refused the change");
+    EXPECT_EQ(store->failedWrites(), 1u);
+    EXPECT_EQ(store->getText("player_data"), "progress");
+}
+
+TEST(PreferenceStore, TheMessagesSayWhatHappened) {
+    TempDir dir;
+    writeFile(dir.path() / "plain-file", "x");
+    {
+        // Nothing existed and nothing could be made: no word of moving or starting anything.
+        eng::log::LogCapture log;
+        std::string why;
+        FaultyVfs vfs;
+        vfs.add({Op::write, SQLITE_FULL});
+        vfs.add({Op::sync, SQLITE_FULL});
+        EXPECT_EQ(PreferenceStore::open(dir.path() / "new" / "prefs.db", &why), nullptr);
+        EXPECT_NE(why.find("cannot create"), std::string::npos) << why;
+        EXPECT_FALSE(log.contains("moved"));
+        EXPECT_FALSE(log.contains("fresh store"));
+        EXPECT_TRUE(filesStartingWith(dir.path() / "new", "prefs.db.corrupt").empty());
+    }
+}
+
+TEST(PreferenceStore, ADamagedWriteAheadLogIsKeptBeforeItsFramesAreDropped) {
+    // A killed run leaves its last commits in the log; damage one frame in the
+    // middle of it, or tear its last frame as a crash in the middle of a write does.
+    const auto killedRun = [](const fs::path& file) {
+        inKilledProcess([&] {
+            auto store = PreferenceStore::open(file);
+            if (!store) _exit(3);
+            for (int i = 0; i < 6; ++i)
+                if (!store->setText("player_data", "commit " + std::to_string(i))) _exit(3);
+            _exit(0);
+        });
+        return readFile(file.string() + "-wal");
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> harm;
+        bool damaged;
+    } cases[] = {
+        {"a frame in the middle overwritten", [](std::string& wal) { wal[32 + 24 + 4096 + 24 + 100] ^= 0x5a; }, true},
+        {"the header overwritten", [](std::string& wal) { wal[3] ^= 0x01; }, true},
+        {"the last frame torn", [](std::string& wal) { wal.resize(wal.size() - 1000); }, false},
+        {"left as the run left it", [](std::string&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = PreferenceStore::defaultPath(dir.path());
+        std::string wal = killedRun(file);
+        ASSERT_GT(wal.size(), 3u * 4096);
+        c.harm(wal);
+        writeFile(file.string() + "-wal", wal);
+        eng::log::LogCapture log;
+        auto store = PreferenceStore::open(file);
+        ASSERT_TRUE(store);
+        const auto kept = filesStartingWith(dir.path(), "prefs.db.damaged-wal-");
+        EXPECT_TRUE(filesStartingWith(dir.path(), "prefs.db.corrupt").empty()) << "the store itself is sound";
+        if (!c.damaged) {
+            EXPECT_TRUE(kept.empty());
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFile(dir.path() / kept[0]), wal) << "kept as it was found";
+        EXPECT_TRUE(log.contains("write-ahead log is damaged"));
+    }
 }

@@ -310,7 +310,7 @@ TEST(ScreenshotCommand, WritesThePngOfTheNamedSceneOrFails) {
     EXPECT_GT(img.distinctColors(), 100);
 
     const auto missing = (dir / "missing.png").string();
-    EXPECT_EQ(testsupport::runBowhold("screenshot --scene NoSuchScene --out '" + missing + "'").exitCode, 1);
+    EXPECT_EQ(testsupport::runBowhold("screenshot --scene NoSuchScene --out '" + missing + "'").exitCode, 2) << "a scene this build lacks is a usage error";
     EXPECT_FALSE(std::filesystem::exists(missing));
     std::filesystem::remove_all(dir);
 }

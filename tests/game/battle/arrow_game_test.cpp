@@ -101,6 +101,11 @@ TEST(ArrowPanel, TheVeryLastArrowOpensTheRefillPausesAndClosesTheGate) {
     EXPECT_EQ(eng::Time::timeScale, 0.0f);
     EXPECT_FALSE(b.gm().IsCanShoot);
     EXPECT_EQ(stored().weapon.Arrows[0], 0) << "the dialog saves the profile when it opens";
+    // With the missions and achievements, in the same write: a kill of the
+    // process after it leaves the shot counted in all three or in none.
+    EXPECT_EQ(stored().ArrowFire, 1);
+    EXPECT_EQ(game::PlayerConfig::GetMissionData().ArrowShoot, 1);
+    EXPECT_EQ(game::PlayerConfig::GetAchiementData().NormalArrowFire, 1);
 }
 
 TEST(ArrowPanel, PlayAfterLayingTrapsSelectsAKindThatHasArrows) {

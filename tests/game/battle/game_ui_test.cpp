@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ScreensFixture.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemServices.h"
@@ -284,4 +286,35 @@ TEST(BackButton, ClosesTheFrontDialogElsePausesAndNeverLeavesAResultUnsaved) {
     b.engine().frame(kFrame);
     EXPECT_EQ(eng::SceneManager::activeSceneName(), "Menu");
     EXPECT_EQ(game::PlayerConfig::GetPlayerData().Coins, 400);
+}
+
+TEST(Bookkeeping, CountersAtTheirTopStayThereAndAHugePriceIsNeverAGift) {
+    Battle b;
+    b.singleKindLevel("Enemy_Grunt", 4);
+    game::PlayerData& player = b.gm().playerData;
+    player.ArrowFire = INT_MAX;
+    player.Coins = INT_MAX - 1;
+    b.begin();
+    game::GameUI& ui = b.ui();
+    ui.achievementData.NormalArrowFire = INT_MAX;
+    ui.achievementData.OskunArrowFire = INT_MAX;
+    ui.achievementData.KillEnemy = INT_MAX;
+    ui.Mdata.ArrowShoot = INT_MAX;
+    ui.Mdata.KillEnemies = INT_MAX;
+    ui.EarnCoins = INT_MAX - 10;
+    ui.EarnedXPPoints = INT_MAX - 5;
+    ui.ArrowFire();
+    ui.SetEnemyText(3, true, 100);
+    for (const int counter : {player.ArrowFire, ui.achievementData.NormalArrowFire, ui.achievementData.OskunArrowFire,
+                              ui.achievementData.KillEnemy, ui.Mdata.ArrowShoot, ui.Mdata.KillEnemies, ui.EarnCoins,
+                              ui.EarnedXPPoints})
+        EXPECT_EQ(counter, INT_MAX);
+
+    // A price times a capacity beyond an integer: the dialog asks the most there is, and it cannot be paid.
+    game::ArrowData dear = b.ui().arrowGames[0]->Data;
+    dear.Coins = 1'000'000'000;
+    refillDialog(b).SetRefillArrowData(dear);
+    EXPECT_EQ(refillDialog(b).RefillCoin, INT_MAX);
+    ui.RefillThisArrows(refillDialog(b).RefillCoin, 0);
+    EXPECT_EQ(player.Coins, INT_MAX - 1) << "the coins did not wrap round into a fortune";
 }

@@ -273,6 +273,30 @@ TEST_F(DesignLoader, ABrokenFileStopsTheLoadNamingFileRecordAndField) {
          "challenge 1, field \"Enemies[1].Prefab\": ", "no object template named \"enemy_runner\""},
         {"unknown challenge arrow", "challenges.json", [](Json& j) { j[0]["ArrowPrefab"] = "Arrow_Laser"; }, {},
          "challenge 0, field \"ArrowPrefab\": ", "no object template named \"Arrow_Laser\""},
+        // Templates of the wrong kind: an arrow never dies, so a battle sending one never ends.
+        {"an arrow sent as an enemy", "levels.json", [](Json& j) { j[0]["LevelEnemies"][0]["Prefab"] = "Arrow_Normal"; },
+         {}, "level 0, field \"LevelEnemies[0].Prefab\": ",
+         "\"Arrow_Normal\" is an arrow template; an enemy template is needed"},
+        {"an enemy fired as the arrow", "challenges.json", [](Json& j) { j[1]["ArrowPrefab"] = "Enemy_Grunt"; }, {},
+         "challenge 1, field \"ArrowPrefab\": ", "is an enemy template; an arrow template is needed"},
+        // Bounds no real game reaches: the battle lists every enemy, a refill is a price times a capacity.
+        {"two billion enemies", "levels.json",
+         [](Json& j) { j[0]["LevelEnemies"][0]["EnemyCount"] = 2147483647; }, {},
+         "level 0, field \"LevelEnemies[0].EnemyCount\": ", "must be at most 10000"},
+        {"groups that add up beyond the bound", "levels.json",
+         [](Json& j) {
+             j[1]["LevelEnemies"][0]["EnemyCount"] = 6000;
+             j[1]["LevelEnemies"][1]["EnemyCount"] = 6000;
+         },
+         {}, "level 1, field \"LevelEnemies\": ", "sends 12000 enemies; at most 10000"},
+        {"a price that overflows with a capacity", "arrows.json", [](Json& j) { j[0]["Coins"] = 2000000000; }, {},
+         "arrow 0, field \"Coins\": ", "must be at most 1000000"},
+        {"a capacity beyond the bound", "bows.json", [](Json& j) { j[1]["SpecialArrowMax"] = 100000; }, {},
+         "bow 1, field \"SpecialArrowMax\": ", "must be at most 1000"},
+        {"a reward beyond the bound", "achievements.json", [](Json& j) { j[1]["Coin"] = 5000000; }, {},
+         "achievement 1, field \"Coin\": ", "must be at most 1000000"},
+        {"a file of 5 MB", "traps.json", none,
+         [](std::string& s) { s = std::string(5u << 20, ' ') + s; }, "", "larger than 4 MB"},
         // Ids out of range and ids away from their position.
         {"arrow id beyond 5", "arrows.json", [](Json& j) { j[5]["ArrowID"] = 6; }, {},
          "arrow 5, field \"ArrowID\": ", "6 is outside 0..5"},

@@ -5,7 +5,9 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/content/Content.h"
 #include "game/content/StartScenes.h"
+#include "game/design/Design.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/PlayerConfig.h"
 #include "support/AudioTestKit.h"
@@ -31,7 +33,11 @@ struct StartedGame {
     LoopbackDevice device;
     Engine engine;
     StartedGame() {
-        game::registerStartScenes();
+        game::registerContent();
+        if (!game::Design::loaded()) {
+            std::string error;
+            EXPECT_TRUE(game::Design::load(game::Design::defaultDir(), &error)) << error;
+        }
         SceneManager::registerScene("Game", [](Scene& s) { s.createObject("GameManager"); });
         SceneManager::loadNow(game::kStartScene);
     }

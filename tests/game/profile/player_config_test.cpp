@@ -2,12 +2,17 @@
 // reset, erasing everything, and records kept across a reopen.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "game/profile/PlayerConfig.h"
 #include "game/profile/RecordJson.h"
+#include "support/FaultyVfs.h"
 #include "support/TempStore.h"
 
 using namespace game;
@@ -215,4 +220,90 @@ TEST(PlayerConfig, BatchKeepsItsSetsTogether) {
     EXPECT_EQ(PlayerConfig::GetPlayerData().Coins, 1);
     EXPECT_EQ(PlayerConfig::GetAchiementData().KillEnemy, 1);
     EXPECT_EQ(PlayerConfig::GetMissionData().KillEnemies, 0) << "the nested batch went with the outer one";
+}
+
+TEST(PlayerConfig, ARecordWithAMemberThatDoesNotFitKeepsEveryOtherMember) {
+    // A profile from a version with five arrow kinds and a price that went negative.
+    ScopedCurrentStore store;
+    const std::string stored =
+        R"({"ExperienceLevel":4,"Coins":777,"CurrentLevel":6,"weapon":{"Arrows":[30,1,2,3,4],"Traps":[1,2,3]},)"
+        R"("IsMirova":true,"MirovaCoin":-5})";
+    ASSERT_TRUE(store.store().setText(PlayerConfig::PlayerDataKey, stored));
+    const PlayerData player = PlayerConfig::GetPlayerData();
+    EXPECT_EQ(player.Coins, 777);
+    EXPECT_EQ(player.ExperienceLevel, 4);
+    EXPECT_EQ(player.CurrentLevel, 6);
+    EXPECT_TRUE(player.IsMirova);
+    EXPECT_EQ(player.weapon.Arrows, (KindArray<int, 6>{30, 1, 2, 3, 4, 5})) << "the new kind gets its default";
+    EXPECT_EQ(player.weapon.Traps, (KindArray<int, 3>{1, 2, 3}));
+    EXPECT_EQ(player.MirovaCoin, 0);
+    EXPECT_EQ(store.store().getText("player_data.bad"), stored) << "the text as it was is kept aside";
+    EXPECT_EQ(store.store().getText(PlayerConfig::PlayerDataKey), toJson(player)) << "what was read is stored";
+    EXPECT_EQ(PlayerConfig::GetPlayerData(), player);
+    EXPECT_FALSE(store.store().hasKey("player_data.bad-2")) << "read once more, nothing is left to mend";
+}
+
+namespace {
+
+// A store in its own folder, opened through `vfs` and made current for the scope.
+class FaultyCurrentStore {
+public:
+    explicit FaultyCurrentStore(const testsupport::FaultyVfs&)
+        : previous_(eng::PreferenceStore::setCurrent(eng::PreferenceStore::open(file()))) {}
+    ~FaultyCurrentStore() { (void)eng::PreferenceStore::setCurrent(std::move(previous_)); }
+    [[nodiscard]] std::filesystem::path file() const { return eng::PreferenceStore::defaultPath(dir_.path()); }
+    [[nodiscard]] eng::PreferenceStore& store() const { return eng::PreferenceStore::current(); }
+
+private:
+    testsupport::TempDir dir_;
+    std::unique_ptr<eng::PreferenceStore> previous_;
+};
+
+using Op = testsupport::FaultyVfs::Op;
+
+}  // namespace
+
+TEST(PlayerConfig, ARecordThatCouldNotBeReadIsNeverOverwrittenByTheDefaults) {
+    testsupport::FaultyVfs vfs;
+    FaultyCurrentStore store(vfs);
+    PlayerConfig::SetPlayerData(playerWithCoins(777));
+    vfs.add({Op::shmLock, SQLITE_BUSY});  // every read and write from now on meets a lock
+    EXPECT_EQ(PlayerConfig::GetPlayerData(), PlayerData{});
+    vfs.clear();
+    // The battle goes on with the defaults and pauses: the player's record stays.
+    PlayerData played;
+    played.Coins = 130;
+    PlayerConfig::SetPlayerData(played);
+    EXPECT_TRUE(store.store().lastWriteFailed());
+    EXPECT_NE(store.store().lastWriteFailure().find("could not be read"), std::string::npos);
+    EXPECT_FALSE(PlayerConfig::Batch([&] { PlayerConfig::SetPlayerData(played); }));
+    EXPECT_EQ(PlayerConfig::GetPlayerData().Coins, 777);
+    // Read again, the record is the player's, and writing it works.
+    PlayerConfig::SetPlayerData(playerWithCoins(778));
+    EXPECT_FALSE(store.store().lastWriteFailed());
+    EXPECT_EQ(PlayerConfig::GetPlayerData().Coins, 778);
+}
+
+TEST(PlayerConfig, KeepingBadTextAsideEndsWhenItsKeyCannotBeRead) {
+    testsupport::FaultyVfs vfs;
+    FaultyCurrentStore store(vfs);
+    ASSERT_TRUE(store.store().setText(PlayerConfig::PlayerDataKey, "damaged"));
+    const int before = vfs.calls(Op::shmLock);
+    (void)store.store().get(PlayerConfig::PlayerDataKey);
+    const int perRead = vfs.calls(Op::shmLock) - before;
+    ASSERT_GT(perRead, 0);
+    // The record reads; every read after it (the free ".bad" key's) fails.
+    vfs.add({Op::shmLock, SQLITE_BUSY, testsupport::FaultyVfs::File::any, perRead});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a loop that never ends fails the test instead of hanging it
+        const bool defaults = PlayerConfig::GetPlayerData() == PlayerData{};
+        _exit(defaults ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the read ended, with the defaults";
+    vfs.clear();
+    EXPECT_EQ(store.store().getText(PlayerConfig::PlayerDataKey), "damaged") << "nothing replaced it";
 }

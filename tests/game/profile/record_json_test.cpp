@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "game/profile/RecordJson.h"
 #include "support/DefaultRecords.h"
@@ -36,13 +37,13 @@ TEST(RecordJson, EveryFieldRoundTrips) {
     PlayerData player;
     player.ExperienceLevel = 12;
     player.ExperiencePoints = INT_MAX;
-    player.Coins = -5;
+    player.Coins = 5;
     player.ArrowFire = 1;
     player.EnemyHits = 2;
     player.CurrentLevel = 29;
     player.CurrentPlayer = 2;
     player.weapon = {.CurrentBow = 5,
-                     .Arrows = {0, 1, 2, 3, 4, INT_MIN},
+                     .Arrows = {0, 1, 2, 3, 4, INT_MAX},
                      .Traps = {7, 8, 9},
                      .BowPurchaseStatus = {true, true, false, true, false, true}};
     player.IsMirova = true;
@@ -116,30 +117,107 @@ TEST(RecordJson, TextThatIsNotARecordIsRefused) {
         {"an array", "[1,2,3]"},
         {"a string", R"("player")"},
         {"null", "null"},
-        {"a number as text", R"({"Coins":"100"})"},
-        {"a fraction", R"({"Coins":1.5})"},
-        {"an exponent", R"({"Coins":1e3})"},
-        {"beyond 32 bits", R"({"Coins":2147483648})"},
-        {"below 32 bits", R"({"Coins":-2147483649})"},
-        {"a boolean as a number", R"({"IsMirova":1})"},
-        {"null for a number", R"({"Coins":null})"},
-        {"weapon not an object", R"({"weapon":[0]})"},
-        {"five arrows", R"({"weapon":{"Arrows":[40,5,5,5,5]}})"},
-        {"seven bows", R"({"weapon":{"BowPurchaseStatus":[true,false,false,false,false,false,false]}})"},
-        {"a trap as text", R"({"weapon":{"Traps":[0,"1",0]}})"},
         {"nested far too deep", deep},
         {"invalid UTF-8", "{\"Coins\":100,\"x\":\"\xff\xfe\"}"},
     };
     for (const auto& c : playerCases)
         EXPECT_EQ(fromJson<PlayerData>(c.text), std::nullopt) << c.what;
-
-    EXPECT_EQ(fromJson<ChallengesData>(R"({"IsCompleted":[true,0]})"), std::nullopt);
-    EXPECT_EQ(fromJson<ChallengesData>(R"({"IsCompleted":{"0":true}})"), std::nullopt);
     EXPECT_EQ(fromJson<ChallengesData>(deepMember), std::nullopt);
-    EXPECT_EQ(fromJson<AchiementPData>(R"({"IsCompleted":[[true]]})"), std::nullopt);
-    EXPECT_EQ(fromJson<SettingData>(R"({"Language":7})"), std::nullopt);
-    // The mission's date is what its 24-hour reset counts from: it must be a date.
-    for (const char* date : {"", "yesterday", "2026-02-30 10:00:00", "12/23/2026 4:54:15 AM"})
-        EXPECT_EQ(fromJson<MissionData>(std::string(R"({"DateTime":")") + date + R"("})"), std::nullopt) << date;
-    EXPECT_TRUE(fromJson<MissionData>(R"({"DateTime":"2026-12-23 04:54:15"})"));
+}
+
+TEST(RecordJson, EachMemberIsReadOnItsOwnAndWhatDoesNotFitTakesASoundValue) {
+    // Every case keeps Coins 450 and ExperienceLevel 3 beside the member that does not fit.
+    const auto player = [](const std::string& members) {
+        return R"({"ExperienceLevel":3,"Coins":450,)" + members + "}";
+    };
+    const auto with = [](const std::function<void(PlayerData&)>& change) {
+        PlayerData d;
+        d.ExperienceLevel = 3;
+        d.Coins = 450;
+        change(d);
+        return d;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        PlayerData expected;
+        bool repaired;
+    } cases[] = {
+        {"a number as text takes the default", player(R"("EnemyHits":"100")"), with([](PlayerData&) {}), true},
+        {"a fraction takes the default", player(R"("ArrowFire":1.5)"), with([](PlayerData&) {}), true},
+        {"a boolean as a number", player(R"("IsMirova":1)"), with([](PlayerData&) {}), true},
+        {"null for a number", player(R"("MirovaCoin":null)"), with([](PlayerData&) {}), true},
+        {"beyond 32 bits is the largest", player(R"("ExperiencePoints":2147483648)"),
+         with([](PlayerData& d) { d.ExperiencePoints = INT_MAX; }), true},
+        {"a negative count is 0", player(R"("ArrowFire":-7,"weapon":{"Arrows":[-1,5,5,5,5,5],"Traps":[0,-2,1]})"),
+         with([](PlayerData& d) {
+             d.weapon.Arrows[0] = 0;
+             d.weapon.Traps = {0, 0, 1};
+         }),
+         true},
+        {"experience level -1", player(R"("ExperiencePoints":9,"ExperienceLevel":-1)"),
+         with([](PlayerData& d) {
+             d.ExperienceLevel = 0;
+             d.ExperiencePoints = 9;
+         }),
+         true},
+        {"hero 7 is the first hero", player(R"("CurrentPlayer":7)"), with([](PlayerData&) {}), true},
+        {"bow 99 is the first bow", player(R"("weapon":{"CurrentBow":99})"), with([](PlayerData&) {}), true},
+        {"day level a million is the last day there can be", player(R"("CurrentLevel":1000000)"),
+         with([](PlayerData& d) { d.CurrentLevel = kMaxDayLevels - 1; }), true},
+        {"weapon not an object", player(R"("weapon":[0])"), with([](PlayerData&) {}), true},
+        {"five arrows: the sixth kind gets its default",
+         player(R"("weapon":{"Arrows":[12,0,1,0,0]})"),
+         with([](PlayerData& d) { d.weapon.Arrows = {12, 0, 1, 0, 0, 5}; }), true},
+        {"seven bows: the seventh is kept for a later version",
+         player(R"("weapon":{"BowPurchaseStatus":[true,true,false,false,false,false,true]})"),
+         with([](PlayerData& d) {
+             d.weapon.BowPurchaseStatus = {true, true, false, false, false, false};
+             d.weapon.BowPurchaseStatus.later = {true};
+         }),
+         false},
+        {"a trap as text", player(R"("weapon":{"Traps":[0,"1",2]})"),
+         with([](PlayerData& d) { d.weapon.Traps = {0, 0, 2}; }), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool repaired = !c.repaired;
+        const auto read = fromJson<PlayerData>(c.text, &repaired);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, c.expected);
+        EXPECT_EQ(repaired, c.repaired);
+        // Written back and read again, it is what was read, with nothing more to mend.
+        EXPECT_EQ(fromJson<PlayerData>(toJson(*read), &repaired), *read);
+        EXPECT_FALSE(repaired);
+    }
+    EXPECT_NE(toJson(cases[12].expected).find(R"("BowPurchaseStatus":[true,true,false,false,false,false,true])"),
+              std::string::npos)
+        << "an entry of a later version is written back";
+
+    bool repaired = false;
+    EXPECT_EQ(fromJson<ChallengesData>(R"({"IsCompleted":[true,0]})", &repaired),
+              (ChallengesData{.IsCompleted = {true, false}}));
+    EXPECT_TRUE(repaired);
+    EXPECT_EQ(fromJson<ChallengesData>(R"({"IsCompleted":{"0":true}})"), ChallengesData{});
+    EXPECT_EQ(fromJson<AchiementPData>(R"({"HeadShot":-4,"LegShot":8})")->HeadShot, 0);
+    EXPECT_EQ(fromJson<AchiementPData>(R"({"HeadShot":-4,"LegShot":8})")->LegShot, 8);
+    EXPECT_EQ(fromJson<MissionData>(R"({"KillEnemies":-1,"ArrowShoot":3,"DateTime":"2026-12-23 04:54:15"})")
+                  ->KillEnemies,
+              0);
+    EXPECT_EQ(fromJson<SettingData>(R"({"Language":7,"IsBlood":true})"),
+              (SettingData{.IsBlood = true}));
+    // The mission's date is what its 24-hour reset counts from: one that is no
+    // date starts the period now, and the counters stay.
+    testsupport::ScopedClock clock(someMoment);
+    for (const char* date : {"", "yesterday", "2026-02-30 10:00:00", "12/23/2026 4:54:15 AM"}) {
+        const auto mission =
+            fromJson<MissionData>(std::string(R"({"ArrowShoot":4,"DateTime":")") + date + R"("})", &repaired);
+        ASSERT_TRUE(mission) << date;
+        EXPECT_EQ(mission->ArrowShoot, 4);
+        EXPECT_EQ(mission->DateTime, eng::LocalClock::format(someMoment)) << date;
+        EXPECT_TRUE(repaired);
+    }
+    EXPECT_EQ(fromJson<MissionData>(R"({"DateTime":"2026-12-23 04:54:15"})", &repaired)->DateTime,
+              "2026-12-23 04:54:15");
+    EXPECT_FALSE(repaired);
 }

@@ -1,6 +1,8 @@
-#include "game/design/XpCount.h"
+#include "game/profile/XpCount.h"
 
 #include <algorithm>
+
+#include "game/profile/SavedRecords.h"
 
 namespace game {
 
@@ -27,7 +29,7 @@ void XpCount::enterLevel() {
 }
 
 bool XpCount::addPoint() {
-    ++CurrentPoints;
+    addSaturating(CurrentPoints, 1);
     ++BarPoints;
     // At the top the points still count, but there is no level to rise to.
     if (atTop() || CurrentPoints < NextlevelPoints) return false;
