@@ -81,8 +81,11 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--script", o.scriptFile, "Run a script of input and checks against the real scenes")
         ->check(CLI::ExistingFile);
 
-    auto* autoplay = cli.add_subcommand("autoplay", "A bot plays one day level through the real input");
-    autoplay->add_option("--level", o.level, "Day level, from 0")->check(CLI::NonNegativeNumber);
+    auto* autoplay = cli.add_subcommand("autoplay", "A bot plays one day level or one challenge through the real input");
+    auto* level = autoplay->add_option("--level", o.level, "Day level, from 0")->check(CLI::NonNegativeNumber);
+    autoplay->add_option("--challenge", o.challenge, "Play this challenge (from 0) instead of a day level")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(level);
     autoplay->add_flag("--json", o.json, "Print one JSON object on one line");
     autoplay->add_option("--screenshots", o.screenshotsDir, "Save a picture every 5 s of game time, and the last frame, into this folder");
 

@@ -24,6 +24,7 @@ struct Options {
     // Command arguments.
     std::string scriptFile;
     int level = 0;
+    int challenge = -1;  // autoplay: the challenge to play; -1 for a day level
     bool json = false;
     // bench: only the scenario of this name (empty: all of them).
     std::string scenario;

@@ -122,6 +122,7 @@ int runScript(const app::Options& o) {
 int autoplay(const app::Options& o) {
     game::AutoplayOptions a;
     a.level = o.level;
+    a.challenge = o.challenge;
     a.seed = o.seed;
     a.dataDir = o.dataDir;
     a.json = o.json;

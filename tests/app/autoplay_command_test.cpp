@@ -75,6 +75,41 @@ TEST(AutoplayCommand, ReportsTheResultsAsTheProfileStoresThem) {
     EXPECT_EQ(player["CurrentLevel"], 1) << "the won first day opens the second";
 }
 
+TEST(AutoplayCommand, WinsTheFirstChallengeFromANewProfileAsTheProfileThenShows) {
+    std::string lines[2];
+    testsupport::TempDir first;
+    for (int run = 0; run < 2; ++run) {
+        testsupport::TempDir other;
+        const auto& data = run == 0 ? first : other;  // a new profile each run
+        const auto r = testsupport::runBowhold("autoplay --challenge 0 --seed 1 --json --data-dir '" +
+                                               data.path().string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        lines[run] = r.out;
+    }
+    EXPECT_EQ(lines[0], lines[1]) << "the same profile, challenge and seed gave another challenge";
+    const auto j = nlohmann::json::parse(lines[0], nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << lines[0];
+    EXPECT_EQ(j["challenge"], 0);
+    EXPECT_EQ(j["outcome"], "won");
+    EXPECT_EQ(j["kills"], j["enemies"]);
+    EXPECT_TRUE(j["completed"].get<bool>());
+    EXPECT_GT(j["coins_after"].get<int>(), j["coins_before"].get<int>());
+    EXPECT_GT(j["xp_after"].get<int>(), j["xp_before"].get<int>());
+
+    const auto shown = testsupport::runBowhold("profile show --data-dir '" + first.path().string() + "'");
+    ASSERT_EQ(shown.exitCode, 0) << shown.out;
+    const auto value = [&](const std::string& key) {
+        const auto at = shown.out.find(key + "\t");
+        if (at == std::string::npos) return nlohmann::json();
+        const auto end = shown.out.find('\n', at);
+        return nlohmann::json::parse(shown.out.substr(at + key.size() + 1, end - at - key.size() - 1), nullptr, false);
+    };
+    const auto player = value("player_data");
+    EXPECT_EQ(player["Coins"], j["coins_after"]);
+    EXPECT_EQ(player["ExperiencePoints"], j["xp_after"]);
+    EXPECT_EQ(value("challenge_key")["IsCompleted"][0], true);
+}
+
 TEST(AutoplayCommand, ABattleWhoseResultsCannotBeSavedExitsNonZeroAndKeepsTheStore) {
     testsupport::TempDir data;
     const std::string dir = " --data-dir '" + data.path().string() + "'";

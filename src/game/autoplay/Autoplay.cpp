@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iomanip>
 #include <memory>
 #include <span>
@@ -32,6 +33,7 @@
 #include "game/battle/RefillArrowInGame.h"
 #include "game/battle/SkullMenBomb.h"
 #include "game/battle/TrapGame.h"
+#include "game/challenge/ChallengeManager.h"
 #include "game/menu/MenuManager.h"
 #include "game/profile/PlayerConfig.h"
 
@@ -53,6 +55,8 @@ constexpr float kLostBelow = -5.0f;
 constexpr float kArrowReach = 0.02f;
 // The bot waits until its target is this close: far shots mostly miss.
 constexpr float kShootingRange = 45.0f;
+// Closer still in a challenge, where every arrow counts.
+constexpr float kChallengeRange = 30.0f;
 // Frames a tap is given to be taken before the next one.
 constexpr int kTapFrames = 2;
 // Enemies this close together (horizontally) are a crowd for a blast, and how
@@ -65,7 +69,16 @@ constexpr int kNormalArrow = 0, kExplosiveArrow = 1, kFrostArrow = 2, kTripleArr
 
 GameManager* director() { return GameManager::Instance.get(); }
 
+ChallengeManager* challengeDirector() {
+    return MenuManager::IsChallengeMode ? ChallengeManager::Instance.get() : nullptr;
+}
+
 eng::GameObject* activeArcher() {
+    if (MenuManager::IsChallengeMode) {
+        auto* cm = challengeDirector();
+        eng::GameObject* hero = cm ? cm->Player.get() : nullptr;
+        return hero && hero->activeInHierarchy() ? hero : nullptr;
+    }
     auto* gm = director();
     if (!gm) return nullptr;
     const auto& hero = gm->Players[static_cast<std::size_t>(gm->CurrentPlayer)];
@@ -249,8 +262,7 @@ void AutoplayBot::observeArrows() {
 }
 
 bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::GameObject** target) {
-    auto* gm = director();
-    if (!gm || !archer.idleArrow || !archer.arrowPointer) return false;
+    if (!archer.idleArrow || !archer.arrowPointer) return false;
     const glm::vec3 from = archer.idleArrow->transform().position();
     glm::vec3 heading = archer.arrowPointer->transform().right();
     heading.y = 0.0f;
@@ -260,9 +272,7 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::
     // enemy is hit where its way crosses that plane.
     const glm::vec3 side{heading.z, 0.0f, -heading.x};
     const float g = -scene().system<eng::PhysicsWorld>().gravity().y;
-    const glm::vec3 goal = gm->EnemyTargetTrans[static_cast<std::size_t>(gm->CurrentSP)]
-                               ? gm->EnemyTargetTrans[static_cast<std::size_t>(gm->CurrentSP)]->position()
-                               : glm::vec3(0.0f);
+    const glm::vec3 goal = enemyTarget();
 
     bool found = false;
     float nearest = 1e9f;
@@ -281,18 +291,23 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::
             continue;
         }
         const float distance = glm::dot(root->transform().position() - from, heading);
-        if (distance < 1.0f || distance > kShootingRange) continue;
+        const float range = MenuManager::IsChallengeMode ? kChallengeRange : kShootingRange;
+        if (distance < 1.0f || distance > range) continue;
         // Where it walks: straight on to the gate, at the pace it shows.
         glm::vec3 toGoal = goal - root->transform().position();
         toGoal.y = 0.0f;
         const float left = glm::length(toGoal);
         const glm::vec3 velocity = left > 0.05f ? toGoal / left * speed : glm::vec3(0.0f);
-        // A walking enemy is stopped with a leg hit first; a standing one takes
-        // the head, or the widest mark still across the line of fire.
+        // A walking enemy is stopped with a leg hit first, unless the arrows are
+        // too few for that (a challenge): then it takes the head at once; a
+        // standing one takes the head, or the widest mark still across the line of fire.
         static constexpr const char* kWalking[] = {EnemyManager::kLegs};
+        static constexpr const char* kHeadOnly[] = {EnemyManager::kHead};
         static constexpr const char* kStanding[] = {EnemyManager::kHead, EnemyManager::kChest, EnemyManager::kLegs};
-        const std::span<const char* const> marks = speed > 0.0f ? std::span<const char* const>(kWalking)
-                                                                : std::span<const char* const>(kStanding);
+        const std::span<const char* const> marks =
+            speed <= 0.0f                  ? std::span<const char* const>(kStanding)
+            : MenuManager::IsChallengeMode ? std::span<const char* const>(kHeadOnly)
+                                           : std::span<const char* const>(kWalking);
         float plannedBend = 0.0f;
         bool hittable = false;
         for (const char* part : marks) {
@@ -326,21 +341,28 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::
     return found;
 }
 
+bool AutoplayBot::dayLevelReady() {
+    tapIfShown("BeforeGameScreen/BtnPlay");
+    if (tapWait_ > 0 || answerRefill()) return false;
+    if (!GameUI::Instance || !GameUI::Instance->IsGamePlaying) return false;
+    // Taps wait for a free finger: none while a draw is held.
+    if (phase_ == Phase::Idle && (dropTrap() || askForRefill())) return false;
+    return director()->IsCanShoot;
+}
+
 void AutoplayBot::LateUpdate() {
     observeArrows();
     ++phaseFrames_;
+    const bool challenge = MenuManager::IsChallengeMode;
+    auto* cm = challengeDirector();
     auto* gm = director();
-    if (!gm || gm->battleEnded()) return;
+    if (challenge ? !cm || cm->decided() : !gm || gm->battleEnded()) return;
     if (tapWait_ > 0) {
         --tapWait_;
         return;
     }
-    tapIfShown("BeforeGameScreen/BtnPlay");
-    if (tapWait_ > 0 || answerRefill()) return;
-    if (!GameUI::Instance || !GameUI::Instance->IsGamePlaying) return;
-    // Taps wait for a free finger: none while a draw is held.
-    if (phase_ == Phase::Idle && (dropTrap() || askForRefill())) return;
-    if (!gm->IsCanShoot) return;
+    // A challenge has no traps, refills or arrow choice: only the shots.
+    if (challenge ? !cm->IsCanShoot : !dayLevelReady()) return;
     auto* heroObject = activeArcher();
     auto* archer = heroObject ? heroObject->getComponent<PlayerManager>() : nullptr;
     if (!archer) return;
@@ -357,7 +379,7 @@ void AutoplayBot::LateUpdate() {
             bool now = false;
             eng::GameObject* target = nullptr;
             if (!rested || reloading || !aimAt(*archer, bend, now, &target) || !now) return;
-            if (target && pickArrow(*target)) return;
+            if (!challenge && target && pickArrow(*target)) return;
             queue(static_cast<int>(Type::Down), press);
             phase_ = Phase::Pressed;
             phaseFrames_ = 0;
@@ -417,8 +439,10 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
     eng::Screen::width = options.width;
     eng::Screen::height = options.height;
     eng::Input::reset();
+    const bool challenge = options.challenge >= 0;
     MenuManager::SelectedLevel = options.level;
-    MenuManager::IsChallengeMode = false;
+    MenuManager::SelectedChallenge = std::max(0, options.challenge);
+    MenuManager::IsChallengeMode = challenge;
 
     // Pictures go through the offscreen renderer; drawing changes nothing in
     // the battle, so the summary is the same with or without them.
@@ -440,8 +464,88 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
         if (!eng::savePng(view->readPixels(), file)) err << "bowhold autoplay: cannot write " << file << "\n";
     };
 
+    // Runs frames until `over` (the results written) has held for a few frames,
+    // the scene is gone or the time is up; the number of frames run.
+    const auto play = [&](eng::Engine& engine, const std::function<bool()>& over,
+                          const std::function<bool()>& gone, const std::function<void()>& each) {
+        std::int64_t frames = 0;
+        const auto maxFrames = static_cast<std::int64_t>(options.maxGameSeconds / options.frameSeconds);
+        // A few frames past the results' write, so that they have shown.
+        int afterEnd = -1;
+        while (frames < maxFrames && afterEnd != 0) {
+            engine.frame(options.frameSeconds);
+            ++frames;
+            if (frames % shotEvery == 0) picture(engine.scene(), frames);
+            if (gone()) break;
+            each();
+            if (afterEnd < 0 && over()) afterEnd = 30;
+            if (afterEnd > 0) --afterEnd;
+        }
+        // The last frame: the results as they stand at the end.
+        if (frames % shotEvery != 0) picture(engine.scene(), frames);
+        return frames;
+    };
+    const auto gameSeconds = [&](std::int64_t frames) {
+        std::ostringstream seconds;
+        seconds << std::fixed << std::setprecision(3) << static_cast<double>(frames) * options.frameSeconds;
+        return seconds.str();
+    };
+
     int result = 1;
-    {
+    if (challenge) {
+        eng::Engine engine({.seed = options.seed});
+        if (!eng::SceneManager::loadNow("Challenge") || !ChallengeManager::Instance ||
+            !ChallengeManager::Instance->challenge()) {
+            err << "bowhold autoplay: challenge " << options.challenge << " cannot be played\n";
+        } else {
+            eng::Scene& scene = engine.scene();
+            const eng::Ref<AutoplayBot> bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
+            // Held across frames as a Ref: it reads empty once the director goes.
+            const eng::Ref<ChallengeManager> cm = ChallengeManager::Instance;
+            const PlayerData before = PlayerConfig::GetPlayerData();
+            const int enemies = cm->challenge()->TotalEnemy();
+            const auto over = [&] { return cm && cm->decided() && cm->saved(); };
+            const std::int64_t frames = play(engine, over, [&] { return !cm; }, [] {});
+            const bool ended = over();
+            const std::string outcome = ended ? (cm->won() ? "won" : "lost") : "unfinished";
+            const int kills = cm ? cm->kills() : 0;
+            const int fired = cm ? cm->arrowsFired() : 0;
+            const AutoplayStats stats = bot ? bot->stats() : AutoplayStats{};
+            const PlayerData after = PlayerConfig::GetPlayerData();
+            const ChallengesData flags = PlayerConfig::GetChallengesData();
+            const auto index = static_cast<std::size_t>(options.challenge);
+            const bool completed = index < flags.IsCompleted.size() && flags.IsCompleted[index];
+            const std::string seconds = gameSeconds(frames);
+            if (options.json) {
+                const nlohmann::ordered_json line{
+                    {"challenge", options.challenge},
+                    {"seed", options.seed},
+                    {"outcome", outcome},
+                    {"enemies", enemies},
+                    {"kills", kills},
+                    {"arrows_fired", fired},
+                    {"hits", {{"head", stats.headHits}, {"chest", stats.chestHits}, {"leg", stats.legHits}}},
+                    {"game_seconds", nlohmann::ordered_json::parse(seconds)},
+                    {"coins_before", before.Coins},
+                    {"coins_after", after.Coins},
+                    {"xp_before", before.ExperiencePoints},
+                    {"xp_after", after.ExperiencePoints},
+                    {"level_before", before.ExperienceLevel},
+                    {"level_after", after.ExperienceLevel},
+                    {"completed", completed},
+                };
+                out << line.dump() << "\n";
+            } else {
+                out << "challenge " << options.challenge << " (seed " << options.seed << "): " << outcome << ", "
+                    << kills << " of " << enemies << " enemies killed with " << fired << " arrows in " << seconds
+                    << " s of game time; coins " << before.Coins << " -> " << after.Coins << ", experience "
+                    << before.ExperiencePoints << " -> " << after.ExperiencePoints << " (level "
+                    << before.ExperienceLevel << " -> " << after.ExperienceLevel << "), "
+                    << (completed ? "completed" : "not completed") << "\n";
+            }
+            result = ended ? 0 : 1;
+        }
+    } else {
         eng::Engine engine({.seed = options.seed});
         if (!eng::SceneManager::loadNow("Game") || !GameManager::Instance) {
             err << "bowhold autoplay: the \"Game\" scene cannot be built\n";
@@ -456,21 +560,11 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             const PlayerData before = PlayerConfig::GetPlayerData();
             const auto resultsSaved = [] { return GameUI::Instance && GameUI::Instance->results.saved(); };
             int enemies = 0;
-            std::int64_t frames = 0;
-            const auto maxFrames = static_cast<std::int64_t>(options.maxGameSeconds / options.frameSeconds);
-            // A few frames past the results' write, so that they have shown.
-            int afterEnd = -1;
-            while (frames < maxFrames && afterEnd != 0) {
-                engine.frame(options.frameSeconds);
-                ++frames;
-                if (frames % shotEvery == 0) picture(scene, frames);
-                if (!gm) break;
-                if (enemies == 0) enemies = gm->totalEnemy();
-                if (afterEnd < 0 && gm->battleEnded() && resultsSaved()) afterEnd = 30;
-                if (afterEnd > 0) --afterEnd;
-            }
-            // The last frame: the results as they stand at the end.
-            if (frames % shotEvery != 0) picture(scene, frames);
+            const std::int64_t frames = play(
+                engine, [&] { return gm && gm->battleEnded() && resultsSaved(); }, [&] { return !gm; },
+                [&] {
+                    if (enemies == 0) enemies = gm->totalEnemy();
+                });
             const bool ended = gm && gm->battleEnded() && resultsSaved();
             const AutoplayStats stats = botRef ? botRef->stats() : AutoplayStats{};
             const std::string outcome = ended ? outcomeOf(scene) : "unfinished";
@@ -478,8 +572,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             const PlayerData after = PlayerConfig::GetPlayerData();
             const int earnedCoins = GameUI::Instance ? GameUI::Instance->results.creditedCoins() : 0;
             const int earnedXp = GameUI::Instance ? GameUI::Instance->results.countedPoints() : 0;
-            std::ostringstream seconds;
-            seconds << std::fixed << std::setprecision(3) << static_cast<double>(frames) * options.frameSeconds;
+            const std::string seconds = gameSeconds(frames);
             if (options.json) {
                 nlohmann::ordered_json line{
                     {"level", options.level},
@@ -492,7 +585,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                     {"special_arrows", stats.specialArrows},
                     {"traps", stats.trapsDropped},
                     {"refills", stats.refillsBought},
-                    {"game_seconds", nlohmann::ordered_json::parse(seconds.str())},
+                    {"game_seconds", nlohmann::ordered_json::parse(seconds)},
                     {"frames", frames},
                     {"earned_coins", earnedCoins},
                     {"earned_xp", earnedXp},
@@ -510,7 +603,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                     << stats.headHits << ", chest " << stats.chestHits << ", leg " << stats.legHits << "; "
                     << stats.specialArrows << " special, " << stats.trapsDropped << " traps, "
                     << stats.refillsBought << " refills) in "
-                    << seconds.str() << " s of game time, " << frames << " frames; earned " << earnedCoins
+                    << seconds << " s of game time, " << frames << " frames; earned " << earnedCoins
                     << " coins (" << before.Coins << " -> " << after.Coins << ") and " << earnedXp
                     << " experience (" << before.ExperiencePoints << " -> " << after.ExperiencePoints << ", level "
                     << before.ExperienceLevel << " -> " << after.ExperienceLevel << ")\n";

@@ -1,6 +1,7 @@
 #pragma once
-// `bowhold autoplay`: a bot plays one day level of the real "Game" scene,
-// headless, from the stored profile, and reports the battle.
+// `bowhold autoplay`: a bot plays one day level of the real "Game" scene, or
+// one challenge of the real "Challenge" scene, headless, from the stored
+// profile, and reports it.
 //
 // The bot acts only through the runtime's input, as a player's finger would:
 // it presses the primary pointer on the battlefield, drags it up or down to
@@ -58,6 +59,9 @@ public:
 private:
     enum class Phase { Idle, Pressed, Drawn };
     void observeArrows();
+    // The day level's steps before a shot (the play button of the trap laying,
+    // the refill dialog, traps, refills); true when the bot may shoot now.
+    bool dayLevelReady();
     void tapIfShown(const char* path);
     void tap(eng::GameObject& button);
     // Answers the refill dialog while it shows; true when it showed.
@@ -89,6 +93,7 @@ private:
 
 struct AutoplayOptions {
     int level = 0;
+    int challenge = -1;  // 0 or more: play this challenge instead of the day level
     std::uint64_t seed = 1;
     std::filesystem::path dataDir;  // empty: the platform's preference folder
     bool json = false;
@@ -99,7 +104,7 @@ struct AutoplayOptions {
     float maxGameSeconds = 1800.0f;
 };
 
-// Plays the level and prints the summary to `out` (one JSON line with `json`);
+// Plays the level (or the challenge) and prints the summary to `out` (one JSON line with `json`);
 // 0 when the battle ended, 1 when it could not run or did not end in time.
 int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
 

@@ -16,6 +16,7 @@
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
 #include "game/battle/Ragdoll.h"
+#include "game/challenge/ChallengeManager.h"
 #include "game/menu/MenuManager.h"
 
 namespace game {
@@ -54,6 +55,16 @@ glm::vec3 moveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep)
 
 }  // namespace
 
+glm::vec3 enemyTarget() {
+    if (MenuManager::IsChallengeMode) {
+        const auto* director = ChallengeManager::Instance.get();
+        return director && director->tower ? director->tower->position() : glm::vec3(0.0f);
+    }
+    if (auto* gm = GameManager::Instance.get())
+        if (auto& target = gm->EnemyTargetTrans[gm->CurrentSP]) return target->position();
+    return glm::vec3(0.0f);
+}
+
 // Every use of the animation controller goes through these few calls.
 eng::Animator* EnemyManager::animator() const { return animator_.get(); }
 
@@ -85,8 +96,7 @@ bool EnemyManager::inStagger() const {
 void EnemyManager::Start() {
     currentSpeed_ = runSpeed;
     findAnimator();
-    if (auto* gm = GameManager::Instance.get())
-        if (auto& target = gm->EnemyTargetTrans[gm->CurrentSP]) towerPosition = target->position();
+    towerPosition = enemyTarget();
     lives = static_cast<float>(startLives);
 }
 
@@ -212,6 +222,12 @@ void EnemyManager::onContact(eng::GameObject& other) {
     if (name == kTower) {
         if (IsReachToTower) return;
         IsReachToTower = true;
+        if (MenuManager::IsChallengeMode) {
+            // In a challenge the tower is not besieged: reaching it loses at once.
+            setBool("Idle", true);
+            if (auto* director = ChallengeManager::Instance.get()) director->ChallengeComplete(false);
+            return;
+        }
         setBool("HitTower", true);
         StartSequence(IeHitTower());
         if (auto* gm = GameManager::Instance.get()) {
@@ -300,8 +316,12 @@ void EnemyManager::die(bool IsFire, bool IsDieAtTower) {
     dead_ = true;
     if (TotalArrow == 0) TotalArrow = 1;
     const int experience = XpPoints / TotalArrow;
-    // Reached the tower: its arrival already released the next enemy.
-    if (auto* gm = GameManager::Instance.get()) gm->KillEnemy(experience, !IsReachToTower, IsDieAtTower);
+    if (MenuManager::IsChallengeMode) {
+        if (auto* director = ChallengeManager::Instance.get()) director->KillEnemy(experience);
+    } else if (auto* gm = GameManager::Instance.get()) {
+        // Reached the tower: its arrival already released the next enemy.
+        gm->KillEnemy(experience, !IsReachToTower, IsDieAtTower);
+    }
 
     if (!ragdoll.empty() && (!freeze || unfreezing))
         leaveRagdoll(IsFire);

@@ -8,7 +8,8 @@
 // animation slows to a halt, lives drain every second), set on fire (dies
 // within 2 s), struck by lightning, crushed by a rolling rock, blown up by a
 // bomb or killed by a dropped trap. At the tower it stays and hits the tower
-// every 2 s. Its death is booked once with the battle director, with its
+// every 2 s (in a challenge, reaching it loses the challenge). Its death is
+// booked once with the battle director (the challenge director in a challenge), with its
 // experience divided by the non-lethal hits it took, and leaves a ragdoll, ice
 // fragments (if frozen) or nothing.
 //
@@ -30,6 +31,10 @@ class Drawable;
 }  // namespace eng
 
 namespace game {
+
+// Where an enemy starting now walks: the challenge's tower in challenge mode,
+// else the approach point of the battle's current path.
+[[nodiscard]] glm::vec3 enemyTarget();
 
 // A renderer of a frozen enemy and its materials' colours from before the freeze.
 struct colorRenderer {

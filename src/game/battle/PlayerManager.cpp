@@ -67,6 +67,11 @@ void PlayerManager::Start() {
     if (bow) bowAnimator = bow->getComponent<eng::Animator>();
     canAim = true;
     canFire = true;
+    // A challenge has one arrow kind, its own, and one path.
+    if (MenuManager::IsChallengeMode && ChallengeManager::Instance) {
+        if (const ChallengeData* challenge = ChallengeManager::Instance->challenge()) arrow = challenge->ArrowPrefab;
+        SetPlayerAngle();
+    }
 }
 
 bool PlayerManager::gateOpen() const {

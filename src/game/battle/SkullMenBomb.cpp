@@ -5,16 +5,15 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/battle/BattleTags.h"
+#include "game/battle/EnemyManager.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/GameUI.h"
+#include "game/challenge/ChallengeManager.h"
 #include "game/menu/MenuManager.h"
 
 namespace game {
 
-void SkullMenBomb::Start() {
-    if (auto* gm = GameManager::Instance.get())
-        if (auto& target = gm->EnemyTargetTrans[gm->CurrentSP]) towerPosition = target->position();
-}
+void SkullMenBomb::Start() { towerPosition = enemyTarget(); }
 
 void SkullMenBomb::Update() {
     if (!MenuManager::IsChallengeMode && !(GameUI::Instance && GameUI::Instance->IsGamePlaying)) return;
@@ -33,16 +32,24 @@ void SkullMenBomb::onContact(eng::GameObject& other) {
     // otherwise book two kills for one bomber.
     if (done_) return;
     auto* gm = GameManager::Instance.get();
+    auto* director = MenuManager::IsChallengeMode ? ChallengeManager::Instance.get() : nullptr;
     if (other.tag() == kArrowTag) {
         done_ = true;
-        if (gm) gm->KillEnemy(kShotExperience, true, false);
+        if (director)
+            director->KillEnemy(kShotExperience);
+        else if (gm)
+            gm->KillEnemy(kShotExperience, true, false);
         if (!Ragdoll.empty()) scene().instantiate(Ragdoll, transform().position(), glm::quat(1, 0, 0, 0));
         blast();
     } else if (other.name() == "Tower") {
         done_ = true;
         blast();
-        if (auto* screens = GameUI::Instance.get()) screens->HitTower(kTowerBlast);
-        if (gm) gm->KillEnemy(0, true, false);
+        if (director) {
+            director->ChallengeComplete(false);
+        } else {
+            if (auto* screens = GameUI::Instance.get()) screens->HitTower(kTowerBlast);
+            if (gm) gm->KillEnemy(0, true, false);
+        }
     } else {
         return;
     }

@@ -2,7 +2,9 @@
 // SkullMenBomb: the bomber, an enemy that flies low and straight to the tower.
 // It has no lives: any arrow that touches it kills it, and at the tower it
 // blows up, taking 0.3 of the tower's full health. Either way it is booked as a
-// kill that releases the next enemy.
+// kill that releases the next enemy. In a challenge it flies to the challenge's
+// tower, its shot is booked with the challenge director, and its arrival loses
+// the challenge.
 #include <string>
 
 #include <glm/glm.hpp>

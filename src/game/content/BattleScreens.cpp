@@ -48,14 +48,9 @@ eng::ui::Button& closeButton(eng::GameObject& parent, glm::vec2 at, std::functio
 // --- head-up display ---
 
 void buildHud(eng::GameObject& play, GameUI& ui) {
-    button(play, "BtnPause", "", {0, 1}, {80, -80}, {110, 110}, kBlue, "pause",
-           onUi(ui, [](GameUI& s) { s.BtnPause(); }));
-
-    eng::GameObject& coins = uiNode(play, "CoinBase", {1, 1}, {-175, -255}, {290, 84});
-    coins.addComponent<eng::ui::Image>(kSlot).setCornerRadius(40);
-    coins.getComponent<eng::ui::Image>()->setRaycastTarget(false);
-    image(coins, "coin", {0, 0.5f}, {48, 0}, {62, 62}, glm::vec4(1.0f), "coin").setRaycastTarget(false);
-    ui.tCoins = &label(coins, "tCoins", "0", kCentre, {30, 0}, {200, 70}, 48, kGold);
+    buildPauseButton(play, onUi(ui, [](GameUI& s) { s.BtnPause(); }));
+    eng::GameObject& coins = buildCoinBase(play);
+    ui.tCoins = coins.transform().find("tCoins")->gameObject().getComponent<eng::ui::Text>();
     ui.CoinBase = &coins.transform();
 
     button(play, "BtnWeapon", "ARROWS", {1, 0}, {-180, 250}, {300, 90}, kBlue, "plus",
@@ -237,19 +232,13 @@ void buildTrapShop(eng::GameObject& canvas, GameUI& ui) {
 // --- pause, with the music and sound toggles ---
 
 void buildPause(eng::GameObject& canvas, GameUI& ui) {
-    eng::GameObject& screen = modal(canvas, "PauseScreen");
-    eng::GameObject& box = card(screen, "card", {0, 0}, {900, 800}, kCard);
-    label(box, "title", "PAUSED", kCentre, {0, 320}, {700, 90}, 70, kGold).setBold(true);
+    eng::GameObject& screen = buildPauseScreen(canvas, {.resume = onUi(ui, [](GameUI& s) { s.BtnBackPause(); }),
+                                                        .restart = onUi(ui, [](GameUI& s) { s.BtnRestart(); }),
+                                                        .home = onUi(ui, [](GameUI& s) { s.BtnHome(); }),
+                                                        .share = onUi(ui, [](GameUI& s) { s.BtnShare(); })});
+    eng::GameObject& box = screen.transform().find("card")->gameObject();
     ui.MusicBase = &toggleSwitch(box, "MusicBase", "Music", 185, onUi(ui, [](GameUI& s) { s.BtnSettingMusic(); }));
     ui.SoundBase = &toggleSwitch(box, "SoundBase", "Sound", 65, onUi(ui, [](GameUI& s) { s.BtnSettingSound(); }));
-    button(box, "BtnBackPause", "RESUME", kCentre, {0, -75}, {460, 110}, kGreen, "play",
-           onUi(ui, [](GameUI& s) { s.BtnBackPause(); }));
-    button(box, "BtnRestart", "RESTART", kCentre, {-200, -210}, {340, 100}, kBlue, "restart",
-           onUi(ui, [](GameUI& s) { s.BtnRestart(); }));
-    button(box, "BtnHome", "HOME", kCentre, {200, -210}, {340, 100}, kBlue, "home",
-           onUi(ui, [](GameUI& s) { s.BtnHome(); }));
-    button(box, "BtnShare", "SHARE", kCentre, {0, -325}, {300, 84}, kGrey, "share",
-           onUi(ui, [](GameUI& s) { s.BtnShare(); }));
     ui.PauseScreen = &screen;
 }
 
@@ -279,32 +268,61 @@ void buildEndRefill(eng::GameObject& banner, GameUI& ui) {
     ui.GameOverArrowBase = &part;
 }
 
-eng::GameObject& resultButtons(eng::GameObject& screen, std::string name, GameUI& ui, bool withNextDay) {
+}  // namespace
+
+eng::GameObject& buildPauseButton(eng::GameObject& play, std::function<void()> onClick) {
+    return button(play, "BtnPause", "", {0, 1}, {80, -80}, {110, 110}, kBlue, "pause", std::move(onClick))
+        .gameObject();
+}
+
+eng::GameObject& buildCoinBase(eng::GameObject& play) {
+    eng::GameObject& coins = uiNode(play, "CoinBase", {1, 1}, {-175, -255}, {290, 84});
+    coins.addComponent<eng::ui::Image>(kSlot).setCornerRadius(40);
+    coins.getComponent<eng::ui::Image>()->setRaycastTarget(false);
+    image(coins, "coin", {0, 0.5f}, {48, 0}, {62, 62}, glm::vec4(1.0f), "coin").setRaycastTarget(false);
+    label(coins, "tCoins", "0", kCentre, {30, 0}, {200, 70}, 48, kGold);
+    return coins;
+}
+
+eng::GameObject& buildPauseScreen(eng::GameObject& canvas, const ScreenActions& actions) {
+    eng::GameObject& screen = modal(canvas, "PauseScreen");
+    eng::GameObject& box = card(screen, "card", {0, 0}, {900, 800}, kCard);
+    label(box, "title", "PAUSED", kCentre, {0, 320}, {700, 90}, 70, kGold).setBold(true);
+    button(box, "BtnBackPause", "RESUME", kCentre, {0, -75}, {460, 110}, kGreen, "play", actions.resume);
+    button(box, "BtnRestart", "RESTART", kCentre, {-200, -210}, {340, 100}, kBlue, "restart", actions.restart);
+    button(box, "BtnHome", "HOME", kCentre, {200, -210}, {340, 100}, kBlue, "home", actions.home);
+    if (actions.share) button(box, "BtnShare", "SHARE", kCentre, {0, -325}, {300, 84}, kGrey, "share", actions.share);
+    return screen;
+}
+
+eng::GameObject& buildResultButtons(eng::GameObject& screen, std::string name, const ScreenActions& actions,
+                                    const std::string& restartCaption) {
+    const bool withNext = static_cast<bool>(actions.next);
     eng::GameObject& bar = uiNode(screen, std::move(name), {0.5f, 0}, {0, 0}, {1300, 200});
     bar.getComponent<eng::ui::RectTransform>()->setPivot({0.5f, 0});
-    const float x = withNextDay ? 400.0f : 210.0f;
-    button(bar, "BtnHome", "HOME", kCentre, {-x, 0}, {340, 112}, kBlue, "home", onUi(ui, [](GameUI& s) { s.BtnHome(); }));
-    button(bar, "BtnRestart", withNextDay ? "REPLAY" : "TRY AGAIN", kCentre, {withNextDay ? 0.0f : x, 0}, {withNextDay ? 360.0f : 420.0f, 112},
-           withNextDay ? kBlue : kGreen, "restart", onUi(ui, [](GameUI& s) { s.BtnRestart(); }));
-    if (withNextDay)
-        button(bar, "BtnNextDay", "NEXT DAY", kCentre, {x, 0}, {360, 112}, kGreen, "next",
-               onUi(ui, [](GameUI& s) { s.BtnNextDay(); }));
+    const float x = withNext ? 400.0f : 210.0f;
+    button(bar, "BtnHome", "HOME", kCentre, {-x, 0}, {340, 112}, kBlue, "home", actions.home);
+    button(bar, "BtnRestart", restartCaption, kCentre, {withNext ? 0.0f : x, 0}, {withNext ? 360.0f : 420.0f, 112},
+           withNext ? kBlue : kGreen, "restart", actions.restart);
+    if (withNext) button(bar, "BtnNextDay", "NEXT DAY", kCentre, {x, 0}, {360, 112}, kGreen, "next", actions.next);
     bar.setActive(false);
     return bar;
 }
 
-void buildResults(eng::GameObject& canvas, GameUI& ui) {
+ResultsParts buildResultsScreen(eng::GameObject& canvas) {
+    ResultsParts r;
     eng::GameObject& screen = modal(canvas, "GameOverScreen", 0.55f);
-    ui.tGOTitle = &label(screen, "tGOTitle", "", kCentre, {0, 445}, {1400, 140}, 110, kGold);
-    ui.tGOTitle->setBold(true);
+    r.screen = &screen;
+    r.tGOTitle = &label(screen, "tGOTitle", "", kCentre, {0, 445}, {1400, 140}, 110, kGold);
+    r.tGOTitle->setBold(true);
 
     eng::GameObject& banner = card(screen, "VictoryBg", {0, 215}, {1000, 300}, kCard);
-    ui.VictoryBg = banner.getComponent<eng::ui::RectTransform>();
-    ui.tGOMsg = &label(banner, "tGOMsg", "", kCentre, {0, 118}, {900, 44}, 34, kSoft);
+    r.banner = &banner;
+    r.VictoryBg = banner.getComponent<eng::ui::RectTransform>();
+    r.tGOMsg = &label(banner, "tGOMsg", "", kCentre, {0, 118}, {900, 44}, 34, kSoft);
     eng::GameObject& coinPart = panel(banner, "GameOverCoinBase");
-    ui.tEarnedCoins = &coinAmount(coinPart, "tEarnedCoins", {10, -10}, 96);
-    ui.GameOverCoinBase = &coinPart;
-    buildEndRefill(banner, ui);
+    r.tEarnedCoins = &coinAmount(coinPart, "tEarnedCoins", {10, -10}, 96);
+    r.coinPart = &coinPart;
 
     // The coin shower over the banner while the purse is paid.
     eng::GameObject& shower = uiNode(screen, "CoinPS", kCentre, {0, 215}, {1000, 300});
@@ -315,28 +333,42 @@ void buildResults(eng::GameObject& canvas, GameUI& ui) {
     shower.setActive(false);
 
     eng::GameObject& xp = uiNode(screen, "MainXpTF", kCentre, {0, -115}, {1100, 210});
-    ui.MainXpTF = xp.getComponent<eng::ui::RectTransform>();
+    r.MainXpTF = xp.getComponent<eng::ui::RectTransform>();
     eng::GameObject& badge = uiNode(xp, "XplevelBG", kCentre, {-440, 0}, {170, 170});
     badge.addComponent<eng::ui::Image>(kGold, "star");
-    ui.XplevelBG = badge.getComponent<eng::ui::RectTransform>();
-    ui.tXpLevel = &label(badge, "tXpLevel", "0", kCentre, {0, -6}, {120, 70}, 54, rgb(0x3a2a08));
-    ui.tXpLevel->setBold(true);
+    r.XplevelBG = badge.getComponent<eng::ui::RectTransform>();
+    r.tXpLevel = &label(badge, "tXpLevel", "0", kCentre, {0, -6}, {120, 70}, 54, rgb(0x3a2a08));
+    r.tXpLevel->setBold(true);
     image(xp, "XpBarBack", kCentre, {60, 0}, {660, 46}, kSlot).setCornerRadius(14);
     eng::ui::Image& bar = image(xp, "XpBar", kCentre, {60, 0}, {644, 32}, rgb(0x4fb0ff));
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setFillAmount(0.0f);
     bar.setCornerRadius(10);
-    ui.XpBar = &bar;
-    ui.tCurrentPoints = &label(xp, "tCurrentPoints", "0", kCentre, {470, 0}, {200, 60}, 40);
-    ui.tNextLevelPoints = &label(xp, "tNextLevelPoints", "", kCentre, {60, -60}, {660, 46}, 32, kSoft);
+    r.XpBar = &bar;
+    r.tCurrentPoints = &label(xp, "tCurrentPoints", "0", kCentre, {470, 0}, {200, 60}, 40);
+    r.tNextLevelPoints = &label(xp, "tNextLevelPoints", "", kCentre, {60, -60}, {660, 46}, 32, kSoft);
     eng::GameObject& earned = uiNode(xp, "EarnedXPTF", kCentre, {0, 50}, {400, 64});
-    ui.EarnedXPTF = earned.getComponent<eng::ui::RectTransform>();
-    ui.tEarnedPoints = &label(earned, "tEarnedPoints", "0", kCentre, {-40, 0}, {220, 64}, 50, kGold);
+    r.EarnedXPTF = earned.getComponent<eng::ui::RectTransform>();
+    r.tEarnedPoints = &label(earned, "tEarnedPoints", "0", kCentre, {-40, 0}, {220, 64}, 50, kGold);
     label(earned, "xp", "XP", kCentre, {90, 0}, {100, 64}, 40, kGold);
+    return r;
+}
 
-    resultButtons(screen, "winBtn", ui, true);
-    resultButtons(screen, "loseBtn", ui, false);
-    ui.GameOverScreen = &screen;
+namespace {
+
+void buildResults(eng::GameObject& canvas, GameUI& ui) {
+    const ResultsParts r = buildResultsScreen(canvas);
+    takeResults(ui, r);
+    ui.GameOverCoinBase = r.coinPart;
+    buildEndRefill(*r.banner, ui);
+
+    const ScreenActions actions{.restart = onUi(ui, [](GameUI& s) { s.BtnRestart(); }),
+                                .home = onUi(ui, [](GameUI& s) { s.BtnHome(); })};
+    ScreenActions win = actions;
+    win.next = onUi(ui, [](GameUI& s) { s.BtnNextDay(); });
+    buildResultButtons(*r.screen, "winBtn", win, "REPLAY");
+    buildResultButtons(*r.screen, "loseBtn", actions, "TRY AGAIN");
+    ui.GameOverScreen = r.screen;
 }
 
 // --- rate prompt ---

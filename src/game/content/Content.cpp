@@ -1,6 +1,7 @@
 #include "game/content/Content.h"
 
 #include "game/content/Arrows.h"
+#include "game/content/ChallengeScene.h"
 #include "game/content/Effects.h"
 #include "game/content/Enemies.h"
 #include "game/content/GameScene.h"
@@ -16,6 +17,7 @@ void registerContent() {
     content::registerArrowTemplates();
     content::registerEnemyTemplates();
     content::registerGameScene();
+    content::registerChallengeScene();
     content::registerMenuScene();
 }
 }  // namespace game

@@ -221,9 +221,10 @@ eng::GameObject& buildTowerBody(eng::Scene& scene) {
     return tower;
 }
 
-void buildTower(eng::Scene& scene, GameManager& gm) {
+}  // namespace
+
+eng::GameObject& buildTower(eng::Scene& scene) {
     eng::GameObject& tower = buildTowerBody(scene);
-    gm.Tower = &tower;
 
     // Reaching the tower: enemies stop at their path's gate, whose volume the
     // path's approach point lies in, and hit the tower from there.
@@ -232,10 +233,15 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
                                        {0, kPathYaw[p], 0});
         addBox(reach, {7.0f, 3.0f, 2.8f}, {}, true);
     }
+    return tower;
+}
 
-    // The collapse, shown when the battle is lost: a heap where the tower stood,
-    // stones thrown into the yard toward the gate, where the camera sees them,
-    // and dust rising over it all.
+namespace {
+
+// The collapse, shown when the battle is lost: a heap where the tower stood,
+// stones thrown into the yard toward the gate, where the camera sees them,
+// and dust rising over it all.
+void buildRuin(eng::Scene& scene, GameManager& gm) {
     eng::GameObject& ruin = scene.createObject("TowerPS");
     std::vector<eng::MeshPart> rubble;
     for (int i = 0; i < 30; ++i) {
@@ -265,26 +271,38 @@ void buildTower(eng::Scene& scene, GameManager& gm) {
     gm.TowerPS = &ruin;
 }
 
+}  // namespace
+
+PathPoints buildPathPoints(eng::Scene& scene, int p) {
+    const std::string n = std::to_string(p);
+    eng::GameObject& spawn = scene.createObject("SpawnPoint" + n);
+    spawn.transform().setPosition(along(p, kSpawnDistance));
+    spawn.transform().setEulerAngles({0, kPathYaw[p] + 180.0f, 0});
+
+    eng::GameObject& target = scene.createObject("EnemyTarget" + n);
+    target.transform().setPosition(along(p, kApproachDistance));
+
+    // Over the hero's right shoulder, looking down the path.
+    const glm::vec3 forward = pathDir(p);
+    const glm::vec3 right{forward.z, 0, -forward.x};
+    eng::GameObject& station = scene.createObject("CameraStation" + n);
+    station.transform().setPosition(kHeroSpot - forward * 3.2f + right * 1.3f + glm::vec3(0, 3.1f, 0));
+    station.transform().setEulerAngles({19.0f, kPathYaw[p], 0});
+    return {&spawn.transform(), &target.transform(), &station.transform()};
+}
+
+const std::array<float, 3>& pathYaws() { return kPathYaw; }
+glm::vec3 heroSpot() { return kHeroSpot; }
+
+namespace {
+
 void buildPaths(eng::Scene& scene, GameManager& gm) {
     for (int p = 0; p < 3; ++p) {
         const std::string n = std::to_string(p);
-        eng::GameObject& spawn = scene.createObject("SpawnPoint" + n);
-        spawn.transform().setPosition(along(p, kSpawnDistance));
-        spawn.transform().setEulerAngles({0, kPathYaw[p] + 180.0f, 0});
-        gm.SpawnPoint[p] = &spawn.transform();
-
-        eng::GameObject& target = scene.createObject("EnemyTarget" + n);
-        target.transform().setPosition(along(p, kApproachDistance));
-        gm.EnemyTargetTrans[p] = &target.transform();
-
-        // Over the hero's right shoulder, looking down the path.
-        const float yaw = kPathYaw[p];
-        const glm::vec3 forward = pathDir(p);
-        const glm::vec3 right{forward.z, 0, -forward.x};
-        eng::GameObject& station = scene.createObject("CameraStation" + n);
-        station.transform().setPosition(kHeroSpot - forward * 3.2f + right * 1.3f + glm::vec3(0, 3.1f, 0));
-        station.transform().setEulerAngles({19.0f, yaw, 0});
-        gm.MainCameraTrans[p] = &station.transform();
+        const PathPoints points = buildPathPoints(scene, p);
+        gm.SpawnPoint[p] = points.spawn;
+        gm.EnemyTargetTrans[p] = points.approach;
+        gm.MainCameraTrans[p] = points.station;
 
         eng::GameObject& slot = scene.createObject("TrapSlot" + n);
         slot.transform().setPosition(along(p, kTrapSlotDistance));
@@ -511,6 +529,18 @@ void buildCoinFly(eng::GameObject& camera, GameUI& ui) {
     ui.CoinFly = &coins;
 }
 
+}  // namespace
+
+void buildMeadow(eng::Scene& scene) {
+    buildGround(scene);
+    buildStream(scene);
+    buildWall(scene);
+    buildScenery(scene);
+    buildCamps(scene);
+}
+
+namespace {
+
 void buildGameScene(eng::Scene& scene) {
     eng::GameObject& sun = scene.createObject("Directional Light");
     // Low and from behind the tower's right shoulder: the enemies coming in are lit
@@ -548,10 +578,9 @@ void buildGameScene(eng::Scene& scene) {
     eng::GameObject& uiGo = scene.createObject("GameUI");
     auto& ui = uiGo.addComponent<GameUI>();
 
-    buildGround(scene);
-    buildStream(scene);
-    buildWall(scene);
-    buildTower(scene, gm);
+    buildMeadow(scene);
+    gm.Tower = &buildTower(scene);
+    buildRuin(scene, gm);
     buildPaths(scene, gm);
     for (int h = 0; h < kHeroCount; ++h) {
         eng::GameObject& hero = buildHero(scene, h, kPathYaw);
@@ -564,8 +593,6 @@ void buildGameScene(eng::Scene& scene) {
         fallen.setActive(false);
         gm.PlayersRagdoll[h] = &fallen;
     }
-    buildScenery(scene);
-    buildCamps(scene);
     buildUi(scene, ui, gm);
     buildCoinFly(cam, ui);
     // A battle may be the run's first scene (--scene Game): it tells of failed saves too.
@@ -575,12 +602,8 @@ void buildGameScene(eng::Scene& scene) {
 }  // namespace
 
 void buildFieldBackdrop(eng::Scene& scene) {
-    buildGround(scene);
-    buildStream(scene);
-    buildWall(scene);
+    buildMeadow(scene);
     buildTowerBody(scene);
-    buildScenery(scene);
-    buildCamps(scene);
 }
 
 void registerGameScene() { eng::SceneManager::registerScene("Game", buildGameScene); }

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/GameUI.h"
+#include "game/challenge/ChallengeManager.h"
 #include "game/content/SoundClips.h"
 #include "game/content/UiBuild.h"
 #include "game/menu/MenuManager.h"
@@ -65,6 +66,7 @@ SaveNotice& ensureSaveNotice(eng::Scene& scene) {
 void handleBack() {
     // In a battle the screens close their dialogs or pause first.
     if (GameUI::Instance && GameUI::Instance->HandleBack()) return;
+    if (ChallengeManager::Instance && ChallengeManager::Instance->HandleBack()) return;
     // In the menu it closes the pop-up or leaves the screen in view.
     if (MenuManager::Instance && MenuManager::Instance->HandleBack()) return;
     if (eng::SceneManager::activeSceneName() != "Menu" && !eng::SceneManager::loadPending())

@@ -7,7 +7,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace game {
 
@@ -31,6 +33,20 @@ inline void setLabel(const eng::Ref<eng::ui::Text>& label, int value) { setLabel
 // Shows or hides an object if it exists.
 inline void setShown(const eng::Ref<eng::GameObject>& go, bool on) {
     if (go) go->setActive(on);
+}
+
+// The results' moves of a rect, each nothing when the rect is gone: placed at
+// an anchored position, its anchored y tweened, its scale tweened.
+inline void place(const eng::Ref<eng::ui::RectTransform>& r, glm::vec2 at) {
+    if (r) r->setAnchoredPosition(at);
+}
+inline void slideY(const eng::Ref<eng::ui::RectTransform>& r, float y, float seconds,
+                   eng::Ease ease = eng::kDefaultEase) {
+    if (r) eng::Tween::anchorPosY(*r, y, seconds).setEase(ease);
+}
+inline void scaleTo(const eng::Ref<eng::ui::RectTransform>& r, float s, float seconds,
+                    eng::Ease ease = eng::kDefaultEase) {
+    if (r) eng::Tween::scale(r->transform(), s, seconds).setEase(ease);
 }
 
 }  // namespace game

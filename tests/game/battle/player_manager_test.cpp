@@ -334,6 +334,8 @@ TEST_F(ArcherDraw, AReleaseWhileReloadingFiresNothingAndLeavesAiming) {
 
 TEST_F(ArcherDraw, InChallengeModeTheArcherFacesAndAimsDownPathZero) {
     auto& director = battle.scene().createObject("ChallengeManager").addComponent<game::ChallengeManager>();
+    game::MenuManager::SelectedChallenge = 0;
+    director.ChaData = {game::ChallengeData{.TotalArrow = 5}};
     director.IsCanShoot = true;
     game::MenuManager::IsChallengeMode = true;
     battle.gm().CurrentSP = 2;
