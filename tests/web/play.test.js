@@ -147,7 +147,7 @@ async function main() {
     const menu = await shot('1-menu');
     assert.strictEqual(await page.$eval('#loading', (e) => e.style.display), 'none', 'the loading screen is gone');
     assert.ok(png.colours(menu).distinct > 100, 'the menu is drawn');
-    assert.ok(log.some((l) => /^\[info\] \{"ExperienceLevel"/.test(l)), 'a first visit starts a fresh profile');
+    assert.ok(log.some((l) => /^\[(info|debug)\] \{"ExperienceLevel"/.test(l)), 'a first visit starts a fresh profile');
     const audioState = () => page.evaluate('typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx.state : "none"');
     // (Headless Chromium lets sound start without a touch, so only the state after one is checked.)
 
@@ -197,7 +197,7 @@ async function main() {
 
     // 6. A reload finds the saved profile: no fresh one, and the battle opens with one arrow fewer.
     const second = await load();
-    assert.ok(!log.slice(second.since).some((l) => /^\[info\] \{"ExperienceLevel"/.test(l)),
+    assert.ok(!log.slice(second.since).some((l) => /^\[(info|debug)\] \{"ExperienceLevel"/.test(l)),
       'the reload opens the saved profile, not a fresh one');
     // What the reloaded page read back from IndexedDB holds the record with the shot arrow spent.
     const stored = await page.evaluate(() => ['prefs.db', 'prefs.db-wal'].map((f) => {
