@@ -416,6 +416,16 @@ namespace {
 // Seconds of game time between two pictures; the last frame is always pictured too.
 constexpr double kScreenshotSeconds = 5.0;
 
+// The profile's coins, experience and level before and after a run, last in every summary line.
+void addProgress(nlohmann::ordered_json& line, const PlayerData& before, const PlayerData& after) {
+    line["coins_before"] = before.Coins;
+    line["coins_after"] = after.Coins;
+    line["xp_before"] = before.ExperiencePoints;
+    line["xp_after"] = after.ExperiencePoints;
+    line["level_before"] = before.ExperienceLevel;
+    line["level_after"] = after.ExperienceLevel;
+}
+
 std::string outcomeOf(eng::Scene& scene) {
     const auto shown = [&](const char* path) {
         const eng::GameObject* go = scene.find(path);
@@ -517,7 +527,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             const bool completed = index < flags.IsCompleted.size() && flags.IsCompleted[index];
             const std::string seconds = gameSeconds(frames);
             if (options.json) {
-                const nlohmann::ordered_json line{
+                nlohmann::ordered_json line{
                     {"challenge", options.challenge},
                     {"seed", options.seed},
                     {"outcome", outcome},
@@ -526,14 +536,9 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                     {"arrows_fired", fired},
                     {"hits", {{"head", stats.headHits}, {"chest", stats.chestHits}, {"leg", stats.legHits}}},
                     {"game_seconds", nlohmann::ordered_json::parse(seconds)},
-                    {"coins_before", before.Coins},
-                    {"coins_after", after.Coins},
-                    {"xp_before", before.ExperiencePoints},
-                    {"xp_after", after.ExperiencePoints},
-                    {"level_before", before.ExperienceLevel},
-                    {"level_after", after.ExperienceLevel},
-                    {"completed", completed},
                 };
+                addProgress(line, before, after);
+                line["completed"] = completed;
                 out << line.dump() << "\n";
             } else {
                 out << "challenge " << options.challenge << " (seed " << options.seed << "): " << outcome << ", "
@@ -589,13 +594,8 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                     {"frames", frames},
                     {"earned_coins", earnedCoins},
                     {"earned_xp", earnedXp},
-                    {"coins_before", before.Coins},
-                    {"coins_after", after.Coins},
-                    {"xp_before", before.ExperiencePoints},
-                    {"xp_after", after.ExperiencePoints},
-                    {"level_before", before.ExperienceLevel},
-                    {"level_after", after.ExperienceLevel},
                 };
+                addProgress(line, before, after);
                 out << line.dump() << "\n";
             } else {
                 out << "level " << options.level << " (seed " << options.seed << "): " << outcome << ", " << kills
