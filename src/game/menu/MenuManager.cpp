@@ -278,6 +278,11 @@ void MenuManager::BtnSetting() { openFromHome(SettingScreen); }
 void MenuManager::BtnBackSetting() { backToHome(SettingScreen); }
 void MenuManager::BtnWeapons() { openFromHome(WeaponScreen); }
 void MenuManager::BtnBackWeapons() { backToHome(WeaponScreen); }
+void MenuManager::RefreshNotiIcon() {
+    const bool waits = (missionRewardWaits && missionRewardWaits()) || (achievementRewardWaits && achievementRewardWaits());
+    setShown(NotiIcon, waits);
+}
+
 void MenuManager::BtnChallenges() { openFromHome(ChallengeScreen); }
 void MenuManager::BtnBackChallenges() { backToHome(ChallengeScreen); }
 void MenuManager::BtnAchievement() { openFromHome(AchievementScreen); }

@@ -19,6 +19,7 @@
 // two screens it names, whatever their positions, and a screen that slid away
 // stays shown off-screen.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -212,6 +213,14 @@ public:
     void BtnBowStore();
     void BtnTrapStore();
     void BtnRefillAll();
+
+    // The marker on the missions button (NotiIcon): shown while any mission or
+    // achievement reward waits to be claimed, hidden otherwise. The mission
+    // screen and the achievement list set their question below when they wake
+    // and call this whenever what they show changes.
+    void RefreshNotiIcon();
+    std::function<bool()> missionRewardWaits;
+    std::function<bool()> achievementRewardWaits;
 
     // Escape or the phone's back button: closes the open pop-up, else slides the
     // screen in view back to home. False on the home screen (nothing to go back to).
