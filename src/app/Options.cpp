@@ -87,6 +87,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->excludes(level);
     autoplay->add_flag("--json", o.json, "Print one JSON object on one line");
+    autoplay->add_option("--skill", o.skill,
+                         "How well the bot plays: perfect (default), good (lands about two arrows in three) or "
+                         "casual (about one in three)")
+        ->check(CLI::IsMember({"perfect", "good", "casual"}));
     autoplay->add_option("--screenshots", o.screenshotsDir, "Save a picture every 5 s of game time, and the last frame, into this folder");
 
     auto* profile = cli.add_subcommand("profile", "Show or erase the saved profile");

@@ -26,6 +26,7 @@ struct Options {
     int level = 0;
     int challenge = -1;  // autoplay: the challenge to play; -1 for a day level
     bool json = false;
+    std::string skill = "perfect";  // autoplay: perfect, good or casual
     // bench: only the scenario of this name (empty: all of them).
     std::string scenario;
     // bench: frames measured per battle scenario.

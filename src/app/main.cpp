@@ -126,6 +126,7 @@ int autoplay(const app::Options& o) {
     a.seed = o.seed;
     a.dataDir = o.dataDir;
     a.json = o.json;
+    a.skill = game::parseSkill(o.skill).value_or(game::Skill::Perfect);
     a.screenshotsDir = o.screenshotsDir;
     a.frameSeconds = o.fixedDt;
     a.width = o.width;

@@ -123,6 +123,54 @@ ArrowGame* loadedKind(int id) {
 
 }  // namespace
 
+SkillFigures skillFigures(Skill skill) {
+    switch (skill) {
+        case Skill::Perfect: return {};
+        case Skill::Good:
+            return {.reactSeconds = 0.45f, .reactSpread = 0.15f, .overshootDegrees = 2.0f, .correctFrames = 8,
+                    .bendErrorDegrees = 0.8f, .lateSeconds = 0.12f};
+        case Skill::Casual:
+            return {.reactSeconds = 0.9f, .reactSpread = 0.3f, .overshootDegrees = 4.0f, .correctFrames = 12,
+                    .bendErrorDegrees = 4.0f, .lateSeconds = 0.5f};
+    }
+    return {};
+}
+
+std::optional<Skill> parseSkill(std::string_view name) {
+    for (Skill s : {Skill::Perfect, Skill::Good, Skill::Casual})
+        if (name == skillName(s)) return s;
+    return std::nullopt;
+}
+
+const char* skillName(Skill skill) {
+    switch (skill) {
+        case Skill::Perfect: return "perfect";
+        case Skill::Good: return "good";
+        case Skill::Casual: return "casual";
+    }
+    return "perfect";
+}
+
+void AutoplayBot::setSkill(Skill skill, std::uint64_t seed) {
+    skill_ = skill;
+    figures_ = skillFigures(skill);
+    rng_.seed(seed);
+}
+
+float AutoplayBot::uniform(float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng_);
+}
+
+bool AutoplayBot::reactedTo(eng::GameObject& enemy) {
+    if (skill_ == Skill::Perfect) return true;
+    std::erase_if(sightings_, [](const Sighting& s) { return !s.enemy; });
+    for (const Sighting& s : sightings_)
+        if (s.enemy.get() == &enemy) return eng::Time::time >= s.readyAt;
+    const float react = figures_.reactSeconds + uniform(-figures_.reactSpread, figures_.reactSpread);
+    sightings_.push_back({eng::Ref<eng::GameObject>(&enemy), eng::Time::time + std::max(0.0f, react)});
+    return false;
+}
+
 bool AutoplayBot::bendFor(const glm::vec3& from, const glm::vec3& heading, const glm::vec3& to, float speed,
                           float g, float& bend, float& flightSeconds) {
     const float d = glm::dot(to - from, heading);
@@ -293,6 +341,7 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::
         const float distance = glm::dot(root->transform().position() - from, heading);
         const float range = MenuManager::IsChallengeMode ? kChallengeRange : kShootingRange;
         if (distance < 1.0f || distance > range) continue;
+        if (!reactedTo(*root)) continue;
         // Where it walks: straight on to the gate, at the pace it shows.
         glm::vec3 toGoal = goal - root->transform().position();
         toGoal.y = 0.0f;
@@ -378,8 +427,16 @@ void AutoplayBot::LateUpdate() {
             const bool reloading = anim && anim->currentStateName(0) == PlayerManager::kReloadingState;
             bool now = false;
             eng::GameObject* target = nullptr;
-            if (!rested || reloading || !aimAt(*archer, bend, now, &target) || !now) return;
+            // A person watches an arrow land before the next one.
+            const bool watching = skill_ != Skill::Perfect && !inFlight_.empty();
+            if (!rested || reloading || watching || !aimAt(*archer, bend, now, &target) || !now) return;
             if (!challenge && target && pickArrow(*target)) return;
+            if (skill_ != Skill::Perfect) {
+                bendError_ = std::normal_distribution<float>(0.0f, figures_.bendErrorDegrees)(rng_);
+                overshoot_ = figures_.overshootDegrees * uniform(0.5f, 1.5f);
+                late_ = uniform(0.0f, figures_.lateSeconds);
+            }
+            releaseAt_ = -1.0;
             queue(static_cast<int>(Type::Down), press);
             phase_ = Phase::Pressed;
             phaseFrames_ = 0;
@@ -388,20 +445,26 @@ void AutoplayBot::LateUpdate() {
         case Phase::Pressed: {
             bool now = false;
             if (!aimAt(*archer, bend, now)) bend = 0.0f;
-            dragPixels_ = archer->dragForBend(bend);
+            dragPixels_ = archer->dragForBend(pulled(bend, 0));
             queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
             phase_ = Phase::Drawn;
             phaseFrames_ = 0;
             return;
         }
         case Phase::Drawn: {
-            // Follow the target while the bend settles, then let go.
-            bool now = false;
-            if (aimAt(*archer, bend, now)) {
-                dragPixels_ = archer->dragForBend(bend);
-                queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
+            // Follow the target while the bend settles (and a person's pull
+            // comes back from its overshoot), then let go.
+            if (releaseAt_ < 0.0) {
+                bool now = false;
+                if (aimAt(*archer, bend, now)) {
+                    dragPixels_ = archer->dragForBend(pulled(bend, phaseFrames_));
+                    queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
+                }
+                if (phaseFrames_ < kHoldFrames + figures_.correctFrames) return;
+                releaseAt_ = eng::Time::time + late_;
             }
-            if (phaseFrames_ < kHoldFrames) return;
+            // A late release: the aim held still while the target walks on.
+            if (eng::Time::time < releaseAt_) return;
             queue(static_cast<int>(Type::Up), press + glm::vec2(0.0f, dragPixels_));
             lastRelease_ = eng::Time::time;
             phase_ = Phase::Idle;
@@ -409,6 +472,15 @@ void AutoplayBot::LateUpdate() {
             return;
         }
     }
+}
+
+float AutoplayBot::pulled(float bend, int frame) const {
+    if (skill_ == Skill::Perfect) return bend;
+    const int frames = std::max(1, figures_.correctFrames);
+    const float left = std::max(0.0f, 1.0f - static_cast<float>(frame) / static_cast<float>(frames));
+    // The overshoot goes the way of the pull: further down for a raised shot.
+    const float way = bend >= 0.0f ? 1.0f : -1.0f;
+    return bend + bendError_ + way * overshoot_ * left;
 }
 
 namespace {
@@ -424,6 +496,11 @@ void addProgress(nlohmann::ordered_json& line, const PlayerData& before, const P
     line["xp_after"] = after.ExperiencePoints;
     line["level_before"] = before.ExperienceLevel;
     line["level_after"] = after.ExperienceLevel;
+}
+
+// The skill, last, on the lines of a human-like bot; the perfect bot's lines stay as they always were.
+void addSkill(nlohmann::ordered_json& line, Skill skill) {
+    if (skill != Skill::Perfect) line["skill"] = skillName(skill);
 }
 
 std::string outcomeOf(eng::Scene& scene) {
@@ -510,6 +587,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
         } else {
             eng::Scene& scene = engine.scene();
             const eng::Ref<AutoplayBot> bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
+            bot->setSkill(options.skill, options.seed);
             // Held across frames as a Ref: it reads empty once the director goes.
             const eng::Ref<ChallengeManager> cm = ChallengeManager::Instance;
             const PlayerData before = PlayerConfig::GetPlayerData();
@@ -539,6 +617,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                 };
                 addProgress(line, before, after);
                 line["completed"] = completed;
+                addSkill(line, options.skill);
                 out << line.dump() << "\n";
             } else {
                 out << "challenge " << options.challenge << " (seed " << options.seed << "): " << outcome << ", "
@@ -557,6 +636,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
         } else {
             eng::Scene& scene = engine.scene();
             auto& bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
+            bot.setSkill(options.skill, options.seed);
             const eng::Ref<AutoplayBot> botRef = bot;
             // Held across frames as a Ref: it reads empty once the director goes.
             const eng::Ref<GameManager> gm = GameManager::Instance;
@@ -596,6 +676,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
                     {"earned_xp", earnedXp},
                 };
                 addProgress(line, before, after);
+                addSkill(line, options.skill);
                 out << line.dump() << "\n";
             } else {
                 out << "level " << options.level << " (seed " << options.seed << "): " << outcome << ", " << kills

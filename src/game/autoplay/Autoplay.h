@@ -14,8 +14,11 @@
 // dialogs. Same profile, level and seed: same battle.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,6 +29,30 @@
 namespace game {
 
 class PlayerManager;
+
+// How well the bot plays. Perfect aims with the game's own numbers and never
+// errs; good and casual aim like people, with the figures of SkillFigures.
+enum class Skill { Perfect, Good, Casual };
+
+// Everything that sets a skill apart, in one place. A human-like shot goes:
+// an enemy shows, the player reacts after `reactSeconds` (plus or minus
+// `reactSpread`, evenly); the pull overshoots the bend it means by
+// `overshootDegrees` and comes back over `correctFrames` frames; the bend it
+// settles on is off by a normal error of `bendErrorDegrees`; and the release
+// comes late by up to `lateSeconds` (evenly), with the aim held still while
+// the target walks on. Measured on the shipped days, casual lands about one
+// arrow in three and good about two in three.
+struct SkillFigures {
+    float reactSeconds = 0.0f;
+    float reactSpread = 0.0f;
+    float overshootDegrees = 0.0f;
+    int correctFrames = 0;
+    float bendErrorDegrees = 0.0f;
+    float lateSeconds = 0.0f;
+};
+[[nodiscard]] SkillFigures skillFigures(Skill skill);
+[[nodiscard]] std::optional<Skill> parseSkill(std::string_view name);
+[[nodiscard]] const char* skillName(Skill skill);
 
 struct AutoplayStats {
     int arrowsFired = 0;
@@ -48,6 +75,10 @@ public:
 
     void LateUpdate() override;
     [[nodiscard]] const AutoplayStats& stats() const { return stats_; }
+    // Plays at `skill`; its errors are drawn from a generator of its own seeded
+    // with `seed`, so the battle's own random numbers are untouched and the
+    // same seed replays the same battle. Perfect draws nothing.
+    void setSkill(Skill skill, std::uint64_t seed);
 
     // The bend (degrees, as the archer counts it) that sends an arrow from
     // `from` at `speed` along the horizontal `heading` through `to` under
@@ -79,8 +110,28 @@ private:
     [[nodiscard]] bool aimAt(PlayerManager& archer, float& bend, bool& fireNow,
                              eng::GameObject** target = nullptr);
     void queue(int type, glm::vec2 at);
+    // Human-like skills: whether `enemy` has been in sight long enough to be
+    // reacted to (remembering when it was first seen).
+    [[nodiscard]] bool reactedTo(eng::GameObject& enemy);
+    [[nodiscard]] float uniform(float lo, float hi);
+    // The bend the finger holds `frame` frames into the draw for the bend the
+    // shot needs: that bend itself for the perfect bot.
+    [[nodiscard]] float pulled(float bend, int frame) const;
+
+    struct Sighting {
+        eng::Ref<eng::GameObject> enemy;
+        double readyAt = 0.0;
+    };
 
     AutoplayStats stats_;
+    Skill skill_ = Skill::Perfect;
+    SkillFigures figures_;
+    std::mt19937_64 rng_{1};
+    std::vector<Sighting> sightings_;
+    float bendError_ = 0.0f;   // this shot's error, drawn at the press
+    float overshoot_ = 0.0f;   // this shot's overshoot, worn off over correctFrames
+    float late_ = 0.0f;        // this shot's late release, in game seconds
+    double releaseAt_ = -1.0;  // when the held aim is let go; -1 while it still follows
     Phase phase_ = Phase::Idle;
     int phaseFrames_ = 0;
     double lastRelease_ = -1.0;
@@ -92,6 +143,7 @@ private:
 };
 
 struct AutoplayOptions {
+    Skill skill = Skill::Perfect;
     int level = 0;
     int challenge = -1;  // 0 or more: play this challenge instead of the day level
     std::uint64_t seed = 1;
