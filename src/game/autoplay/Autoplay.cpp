@@ -498,11 +498,6 @@ void addProgress(nlohmann::ordered_json& line, const PlayerData& before, const P
     line["level_after"] = after.ExperienceLevel;
 }
 
-// The skill, last, on the lines of a human-like bot; the perfect bot's lines stay as they always were.
-void addSkill(nlohmann::ordered_json& line, Skill skill) {
-    if (skill != Skill::Perfect) line["skill"] = skillName(skill);
-}
-
 std::string outcomeOf(eng::Scene& scene) {
     const auto shown = [&](const char* path) {
         const eng::GameObject* go = scene.find(path);
@@ -513,16 +508,130 @@ std::string outcomeOf(eng::Scene& scene) {
     return "ended";
 }
 
+std::string secondsText(double seconds) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(3) << seconds;
+    return text.str();
+}
+
 }  // namespace
 
-int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
-    std::string why;
-    auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(options.dataDir), &why);
-    if (!store) {
-        err << "bowhold autoplay: the profile store cannot be opened: " << why << "\n";
-        return 1;
+BattleWatch::BattleWatch(eng::Scene& scene, Skill skill, std::uint64_t seed) : scene_(scene) {
+    report_.skill = skill;
+    report_.seed = seed;
+    report_.challenge = MenuManager::IsChallengeMode;
+    bot_ = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
+    bot_->setSkill(skill, seed);
+    // As stored: the battle's results are one write at their end.
+    report_.before = PlayerConfig::GetPlayerData();
+    if (report_.challenge) {
+        cm_ = ChallengeManager::Instance;
+        report_.number = MenuManager::SelectedChallenge;
+        if (cm_ && cm_->challenge()) report_.enemies = cm_->challenge()->TotalEnemy();
+    } else {
+        gm_ = GameManager::Instance;
+        report_.number = MenuManager::SelectedLevel;
+        killsBefore_ = gm_ ? gm_->playerData.EnemyHits : 0;
     }
-    auto previousStore = eng::PreferenceStore::setCurrent(std::move(store));
+}
+
+bool BattleWatch::playable() const {
+    return report_.challenge ? cm_ && cm_->challenge() != nullptr : static_cast<bool>(gm_);
+}
+
+void BattleWatch::frame() {
+    ++report_.frames;
+    if (gm_ && report_.enemies == 0) report_.enemies = gm_->totalEnemy();
+}
+
+bool BattleWatch::over() const {
+    if (report_.challenge) return cm_ && cm_->decided() && cm_->saved();
+    return gm_ && gm_->battleEnded() && GameUI::Instance && GameUI::Instance->results.saved();
+}
+
+bool BattleWatch::gone() const { return report_.challenge ? !cm_ : !gm_; }
+
+BattleReport BattleWatch::report(double frameSeconds) const {
+    BattleReport r = report_;
+    r.ended = over();
+    r.seconds = static_cast<double>(r.frames) * frameSeconds;
+    r.stats = bot_ ? bot_->stats() : AutoplayStats{};
+    r.after = PlayerConfig::GetPlayerData();
+    if (r.challenge) {
+        r.outcome = r.ended ? (cm_->won() ? "won" : "lost") : "unfinished";
+        r.kills = cm_ ? cm_->kills() : 0;
+        r.stats.arrowsFired = cm_ ? cm_->arrowsFired() : 0;
+        const ChallengesData flags = PlayerConfig::GetChallengesData();
+        const auto index = static_cast<std::size_t>(r.number);
+        r.completed = index < flags.IsCompleted.size() && flags.IsCompleted[index];
+        r.towerHealth = r.outcome == "won" ? 1.0f : 0.0f;
+    } else {
+        r.outcome = r.ended ? outcomeOf(scene_) : "unfinished";
+        r.kills = gm_ ? gm_->playerData.EnemyHits - killsBefore_ : 0;
+        if (GameUI* ui = GameUI::Instance.get()) {
+            r.earnedCoins = ui->results.creditedCoins();
+            r.earnedXp = ui->results.countedPoints();
+            if (ui->TowerHealth) r.towerHealth = ui->TowerHealth->fillAmount();
+        }
+    }
+    return r;
+}
+
+nlohmann::ordered_json battleLine(const BattleReport& r) {
+    const nlohmann::ordered_json hits{{"head", r.stats.headHits}, {"chest", r.stats.chestHits}, {"leg", r.stats.legHits}};
+    const auto seconds = nlohmann::ordered_json::parse(secondsText(r.seconds));
+    nlohmann::ordered_json line;
+    if (r.challenge) {
+        line = {{"challenge", r.number}, {"seed", r.seed},        {"outcome", r.outcome},
+                {"enemies", r.enemies},  {"kills", r.kills},      {"arrows_fired", r.stats.arrowsFired},
+                {"hits", hits},          {"game_seconds", seconds}};
+        addProgress(line, r.before, r.after);
+        line["completed"] = r.completed;
+    } else {
+        line = {{"level", r.number},
+                {"seed", r.seed},
+                {"outcome", r.outcome},
+                {"enemies", r.enemies},
+                {"kills", r.kills},
+                {"arrows_fired", r.stats.arrowsFired},
+                {"hits", hits},
+                {"special_arrows", r.stats.specialArrows},
+                {"traps", r.stats.trapsDropped},
+                {"refills", r.stats.refillsBought},
+                {"game_seconds", seconds},
+                {"frames", r.frames},
+                {"earned_coins", r.earnedCoins},
+                {"earned_xp", r.earnedXp}};
+        addProgress(line, r.before, r.after);
+    }
+    // The skill, last, on the lines of a human-like bot; the perfect bot's lines stay as they always were.
+    if (r.skill != Skill::Perfect) line["skill"] = skillName(r.skill);
+    return line;
+}
+
+std::string battleText(const BattleReport& r) {
+    std::ostringstream out;
+    const std::string seconds = secondsText(r.seconds);
+    if (r.challenge) {
+        out << "challenge " << r.number << " (seed " << r.seed << "): " << r.outcome << ", " << r.kills << " of "
+            << r.enemies << " enemies killed with " << r.stats.arrowsFired << " arrows in " << seconds
+            << " s of game time; coins " << r.before.Coins << " -> " << r.after.Coins << ", experience "
+            << r.before.ExperiencePoints << " -> " << r.after.ExperiencePoints << " (level " << r.before.ExperienceLevel
+            << " -> " << r.after.ExperienceLevel << "), " << (r.completed ? "completed" : "not completed");
+    } else {
+        out << "level " << r.number << " (seed " << r.seed << "): " << r.outcome << ", " << r.kills << " of "
+            << r.enemies << " enemies killed with " << r.stats.arrowsFired << " arrows (head " << r.stats.headHits
+            << ", chest " << r.stats.chestHits << ", leg " << r.stats.legHits << "; " << r.stats.specialArrows
+            << " special, " << r.stats.trapsDropped << " traps, " << r.stats.refillsBought << " refills) in " << seconds
+            << " s of game time, " << r.frames << " frames; earned " << r.earnedCoins << " coins (" << r.before.Coins
+            << " -> " << r.after.Coins << ") and " << r.earnedXp << " experience (" << r.before.ExperiencePoints
+            << " -> " << r.after.ExperiencePoints << ", level " << r.before.ExperienceLevel << " -> "
+            << r.after.ExperienceLevel << ")";
+    }
+    return out.str();
+}
+
+bool playBattle(const AutoplayOptions& options, BattleReport& report, std::ostream& err) {
     eng::Screen::width = options.width;
     eng::Screen::height = options.height;
     eng::Input::reset();
@@ -551,152 +660,63 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
         if (!eng::savePng(view->readPixels(), file)) err << "bowhold autoplay: cannot write " << file << "\n";
     };
 
-    // Runs frames until `over` (the results written) has held for a few frames,
-    // the scene is gone or the time is up; the number of frames run.
-    const auto play = [&](eng::Engine& engine, const std::function<bool()>& over,
-                          const std::function<bool()>& gone, const std::function<void()>& each) {
-        std::int64_t frames = 0;
-        const auto maxFrames = static_cast<std::int64_t>(options.maxGameSeconds / options.frameSeconds);
-        // A few frames past the results' write, so that they have shown.
-        int afterEnd = -1;
-        while (frames < maxFrames && afterEnd != 0) {
-            engine.frame(options.frameSeconds);
-            ++frames;
-            if (frames % shotEvery == 0) picture(engine.scene(), frames);
-            if (gone()) break;
-            each();
-            if (afterEnd < 0 && over()) afterEnd = 30;
-            if (afterEnd > 0) --afterEnd;
-        }
-        // The last frame: the results as they stand at the end.
-        if (frames % shotEvery != 0) picture(engine.scene(), frames);
-        return frames;
-    };
-    const auto gameSeconds = [&](std::int64_t frames) {
-        std::ostringstream seconds;
-        seconds << std::fixed << std::setprecision(3) << static_cast<double>(frames) * options.frameSeconds;
-        return seconds.str();
-    };
-
-    int result = 1;
-    if (challenge) {
-        eng::Engine engine({.seed = options.seed});
-        if (!eng::SceneManager::loadNow("Challenge") || !ChallengeManager::Instance ||
-            !ChallengeManager::Instance->challenge()) {
+    eng::Engine engine({.seed = options.seed});
+    if (!eng::SceneManager::loadNow(challenge ? "Challenge" : "Game")) {
+        err << "bowhold autoplay: the \"" << (challenge ? "Challenge" : "Game") << "\" scene cannot be built\n";
+        return false;
+    }
+    BattleWatch watch(engine.scene(), options.skill, options.seed);
+    if (!watch.playable()) {
+        if (challenge)
             err << "bowhold autoplay: challenge " << options.challenge << " cannot be played\n";
-        } else {
-            eng::Scene& scene = engine.scene();
-            const eng::Ref<AutoplayBot> bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
-            bot->setSkill(options.skill, options.seed);
-            // Held across frames as a Ref: it reads empty once the director goes.
-            const eng::Ref<ChallengeManager> cm = ChallengeManager::Instance;
-            const PlayerData before = PlayerConfig::GetPlayerData();
-            const int enemies = cm->challenge()->TotalEnemy();
-            const auto over = [&] { return cm && cm->decided() && cm->saved(); };
-            const std::int64_t frames = play(engine, over, [&] { return !cm; }, [] {});
-            const bool ended = over();
-            const std::string outcome = ended ? (cm->won() ? "won" : "lost") : "unfinished";
-            const int kills = cm ? cm->kills() : 0;
-            const int fired = cm ? cm->arrowsFired() : 0;
-            const AutoplayStats stats = bot ? bot->stats() : AutoplayStats{};
-            const PlayerData after = PlayerConfig::GetPlayerData();
-            const ChallengesData flags = PlayerConfig::GetChallengesData();
-            const auto index = static_cast<std::size_t>(options.challenge);
-            const bool completed = index < flags.IsCompleted.size() && flags.IsCompleted[index];
-            const std::string seconds = gameSeconds(frames);
-            if (options.json) {
-                nlohmann::ordered_json line{
-                    {"challenge", options.challenge},
-                    {"seed", options.seed},
-                    {"outcome", outcome},
-                    {"enemies", enemies},
-                    {"kills", kills},
-                    {"arrows_fired", fired},
-                    {"hits", {{"head", stats.headHits}, {"chest", stats.chestHits}, {"leg", stats.legHits}}},
-                    {"game_seconds", nlohmann::ordered_json::parse(seconds)},
-                };
-                addProgress(line, before, after);
-                line["completed"] = completed;
-                addSkill(line, options.skill);
-                out << line.dump() << "\n";
-            } else {
-                out << "challenge " << options.challenge << " (seed " << options.seed << "): " << outcome << ", "
-                    << kills << " of " << enemies << " enemies killed with " << fired << " arrows in " << seconds
-                    << " s of game time; coins " << before.Coins << " -> " << after.Coins << ", experience "
-                    << before.ExperiencePoints << " -> " << after.ExperiencePoints << " (level "
-                    << before.ExperienceLevel << " -> " << after.ExperienceLevel << "), "
-                    << (completed ? "completed" : "not completed") << "\n";
-            }
-            result = ended ? 0 : 1;
-        }
-    } else {
-        eng::Engine engine({.seed = options.seed});
-        if (!eng::SceneManager::loadNow("Game") || !GameManager::Instance) {
+        else
             err << "bowhold autoplay: the \"Game\" scene cannot be built\n";
-        } else {
-            eng::Scene& scene = engine.scene();
-            auto& bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
-            bot.setSkill(options.skill, options.seed);
-            const eng::Ref<AutoplayBot> botRef = bot;
-            // Held across frames as a Ref: it reads empty once the director goes.
-            const eng::Ref<GameManager> gm = GameManager::Instance;
-            const int killsBefore = gm->playerData.EnemyHits;
-            // As stored: the battle's results are one write at their end.
-            const PlayerData before = PlayerConfig::GetPlayerData();
-            const auto resultsSaved = [] { return GameUI::Instance && GameUI::Instance->results.saved(); };
-            int enemies = 0;
-            const std::int64_t frames = play(
-                engine, [&] { return gm && gm->battleEnded() && resultsSaved(); }, [&] { return !gm; },
-                [&] {
-                    if (enemies == 0) enemies = gm->totalEnemy();
-                });
-            const bool ended = gm && gm->battleEnded() && resultsSaved();
-            const AutoplayStats stats = botRef ? botRef->stats() : AutoplayStats{};
-            const std::string outcome = ended ? outcomeOf(scene) : "unfinished";
-            const int kills = gm ? gm->playerData.EnemyHits - killsBefore : 0;
-            const PlayerData after = PlayerConfig::GetPlayerData();
-            const int earnedCoins = GameUI::Instance ? GameUI::Instance->results.creditedCoins() : 0;
-            const int earnedXp = GameUI::Instance ? GameUI::Instance->results.countedPoints() : 0;
-            const std::string seconds = gameSeconds(frames);
-            if (options.json) {
-                nlohmann::ordered_json line{
-                    {"level", options.level},
-                    {"seed", options.seed},
-                    {"outcome", outcome},
-                    {"enemies", enemies},
-                    {"kills", kills},
-                    {"arrows_fired", stats.arrowsFired},
-                    {"hits", {{"head", stats.headHits}, {"chest", stats.chestHits}, {"leg", stats.legHits}}},
-                    {"special_arrows", stats.specialArrows},
-                    {"traps", stats.trapsDropped},
-                    {"refills", stats.refillsBought},
-                    {"game_seconds", nlohmann::ordered_json::parse(seconds)},
-                    {"frames", frames},
-                    {"earned_coins", earnedCoins},
-                    {"earned_xp", earnedXp},
-                };
-                addProgress(line, before, after);
-                addSkill(line, options.skill);
-                out << line.dump() << "\n";
-            } else {
-                out << "level " << options.level << " (seed " << options.seed << "): " << outcome << ", " << kills
-                    << " of " << enemies << " enemies killed with " << stats.arrowsFired << " arrows (head "
-                    << stats.headHits << ", chest " << stats.chestHits << ", leg " << stats.legHits << "; "
-                    << stats.specialArrows << " special, " << stats.trapsDropped << " traps, "
-                    << stats.refillsBought << " refills) in "
-                    << seconds << " s of game time, " << frames << " frames; earned " << earnedCoins
-                    << " coins (" << before.Coins << " -> " << after.Coins << ") and " << earnedXp
-                    << " experience (" << before.ExperiencePoints << " -> " << after.ExperiencePoints << ", level "
-                    << before.ExperienceLevel << " -> " << after.ExperienceLevel << ")\n";
-            }
-            result = ended ? 0 : 1;
-            // A battle whose results were not kept did not happen for the player.
-            const eng::PreferenceStore& used = eng::PreferenceStore::current();
-            if (used.failedWrites() > 0) {
-                err << "bowhold autoplay: the battle's progress could not be saved: "
-                    << (used.lastWriteFailure().empty() ? used.saveProblem() : used.lastWriteFailure()) << "\n";
-                result = 1;
-            }
+        return false;
+    }
+    // Runs frames until the results are written and a few frames more (so
+    // that they have shown), the scene is gone or the time is up.
+    const auto maxFrames = static_cast<std::int64_t>(options.maxGameSeconds / options.frameSeconds);
+    std::int64_t frames = 0;
+    int afterEnd = -1;
+    while (frames < maxFrames && afterEnd != 0) {
+        engine.frame(options.frameSeconds);
+        ++frames;
+        if (frames % shotEvery == 0) picture(engine.scene(), frames);
+        if (watch.gone()) break;
+        watch.frame();
+        if (afterEnd < 0 && watch.over()) afterEnd = 30;
+        if (afterEnd > 0) --afterEnd;
+    }
+    // The last frame: the results as they stand at the end.
+    if (frames % shotEvery != 0) picture(engine.scene(), frames);
+    report = watch.report(options.frameSeconds);
+    report.frames = frames;
+    report.seconds = static_cast<double>(frames) * options.frameSeconds;
+    return true;
+}
+
+int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
+    std::string why;
+    auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(options.dataDir), &why);
+    if (!store) {
+        err << "bowhold autoplay: the profile store cannot be opened: " << why << "\n";
+        return 1;
+    }
+    auto previousStore = eng::PreferenceStore::setCurrent(std::move(store));
+    BattleReport report;
+    int result = 1;
+    if (playBattle(options, report, err)) {
+        if (options.json)
+            out << battleLine(report).dump() << "\n";
+        else
+            out << battleText(report) << "\n";
+        result = report.ended ? 0 : 1;
+        // A battle whose results were not kept did not happen for the player.
+        const eng::PreferenceStore& used = eng::PreferenceStore::current();
+        if (!report.challenge && used.failedWrites() > 0) {
+            err << "bowhold autoplay: the battle's progress could not be saved: "
+                << (used.lastWriteFailure().empty() ? used.saveProblem() : used.lastWriteFailure()) << "\n";
+            result = 1;
         }
     }
     (void)eng::PreferenceStore::setCurrent(std::move(previousStore));

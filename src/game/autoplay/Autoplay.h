@@ -22,12 +22,16 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/profile/SavedRecords.h"
 
 namespace game {
 
+class ChallengeManager;
+class GameManager;
 class PlayerManager;
 
 // How well the bot plays. Perfect aims with the game's own numbers and never
@@ -155,6 +159,58 @@ struct AutoplayOptions {
     // Game seconds after which a battle still going is given up.
     float maxGameSeconds = 1800.0f;
 };
+
+// What one battle (a day level or a challenge) came to.
+struct BattleReport {
+    bool challenge = false;
+    int number = 0;  // the day level or the challenge, from 0
+    std::uint64_t seed = 0;
+    Skill skill = Skill::Perfect;
+    bool ended = false;  // the results were written
+    std::string outcome = "unfinished";  // won, lost, ended (neither screen showed) or unfinished
+    int enemies = 0;
+    int kills = 0;
+    AutoplayStats stats;
+    std::int64_t frames = 0;
+    double seconds = 0.0;  // game time
+    int earnedCoins = 0, earnedXp = 0;
+    float towerHealth = 0.0f;  // the share of the tower's health left at the end
+    bool completed = false;    // a challenge: its completion flag as stored
+    PlayerData before, after;  // the stored player record before and after
+};
+
+// Puts the bot into the battle scene just loaded and watches it to its end.
+// The scene's director is held as a Ref, so it reads empty once the scene goes.
+class BattleWatch {
+public:
+    BattleWatch(eng::Scene& scene, Skill skill, std::uint64_t seed);
+    // The scene holds a battle the bot can play.
+    [[nodiscard]] bool playable() const;
+    // Call once after each frame while the scene lives.
+    void frame();
+    // The results are decided and written.
+    [[nodiscard]] bool over() const;
+    // The battle's scene is gone.
+    [[nodiscard]] bool gone() const;
+    // What the battle came to so far (`frameSeconds` per frame watched).
+    [[nodiscard]] BattleReport report(double frameSeconds) const;
+
+private:
+    eng::Scene& scene_;
+    BattleReport report_;
+    eng::Ref<AutoplayBot> bot_;
+    eng::Ref<GameManager> gm_;
+    eng::Ref<ChallengeManager> cm_;
+    int killsBefore_ = 0;
+};
+
+// The summary of a battle: one JSON object, or a sentence.
+[[nodiscard]] nlohmann::ordered_json battleLine(const BattleReport& report);
+[[nodiscard]] std::string battleText(const BattleReport& report);
+
+// Plays the level (or the challenge) of `options` on the current profile store
+// in an engine of its own; false (with the reason on `err`) when it cannot start.
+bool playBattle(const AutoplayOptions& options, BattleReport& report, std::ostream& err);
 
 // Plays the level (or the challenge) and prints the summary to `out` (one JSON line with `json`);
 // 0 when the battle ended, 1 when it could not run or did not end in time.
