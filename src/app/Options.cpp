@@ -83,9 +83,17 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     auto* autoplay = cli.add_subcommand("autoplay", "A bot plays one day level or one challenge through the real input");
     auto* level = autoplay->add_option("--level", o.level, "Day level, from 0")->check(CLI::NonNegativeNumber);
-    autoplay->add_option("--challenge", o.challenge, "Play this challenge (from 0) instead of a day level")
+    auto* challenge = autoplay->add_option("--challenge", o.challenge, "Play this challenge (from 0) instead of a day level")
         ->check(CLI::NonNegativeNumber)
         ->excludes(level);
+    auto* campaign = autoplay->add_flag("--campaign", o.campaign,
+                                        "Play the whole game from the start-up scene through the menu, by taps "
+                                        "alone: one line per battle, a progress bar on standard error, a summary")
+                         ->excludes(level)
+                         ->excludes(challenge);
+    autoplay->add_option("--battles", o.battles, "With --campaign: battles to play (default: until the last day is won)")
+        ->check(CLI::Range(1, 100000))
+        ->needs(campaign);
     autoplay->add_flag("--json", o.json, "Print one JSON object on one line");
     autoplay->add_option("--skill", o.skill,
                          "How well the bot plays: perfect (default), good (lands about two arrows in three) or "

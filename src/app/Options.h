@@ -27,6 +27,8 @@ struct Options {
     int challenge = -1;  // autoplay: the challenge to play; -1 for a day level
     bool json = false;
     std::string skill = "perfect";  // autoplay: perfect, good or casual
+    bool campaign = false;          // autoplay: the whole game through the menu
+    int battles = 0;                // autoplay --campaign: battles to play (0: until the last day is won)
     // bench: only the scenario of this name (empty: all of them).
     std::string scenario;
     // bench: frames measured per battle scenario.

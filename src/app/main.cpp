@@ -20,6 +20,7 @@
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/TestScenes.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/autoplay/Campaign.h"
 #include "game/content/Content.h"
 #include "game/design/Design.h"
 #include "game/profile/ProfileCommands.h"
@@ -120,13 +121,26 @@ int runScript(const app::Options& o) {
 }
 
 int autoplay(const app::Options& o) {
+    const game::Skill skill = game::parseSkill(o.skill).value_or(game::Skill::Perfect);
+    if (o.campaign) {
+        game::CampaignOptions c;
+        c.skill = skill;
+        c.battles = o.battles;
+        c.seed = o.seed;
+        c.dataDir = o.dataDir;
+        c.json = o.json;
+        c.frameSeconds = o.fixedDt;
+        c.width = o.width;
+        c.height = o.height;
+        return game::runCampaign(c, std::cout, std::cerr);
+    }
     game::AutoplayOptions a;
     a.level = o.level;
     a.challenge = o.challenge;
     a.seed = o.seed;
     a.dataDir = o.dataDir;
     a.json = o.json;
-    a.skill = game::parseSkill(o.skill).value_or(game::Skill::Perfect);
+    a.skill = skill;
     a.screenshotsDir = o.screenshotsDir;
     a.frameSeconds = o.fixedDt;
     a.width = o.width;

@@ -390,9 +390,33 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::
     return found;
 }
 
-bool AutoplayBot::dayLevelReady() {
+bool AutoplayBot::layTraps() {
+    GameUI* ui = GameUI::Instance.get();
+    eng::GameObject* screen = ui ? ui->BeforeGameScreen.get() : nullptr;
+    if (!screen || !screen->activeInHierarchy()) return false;
+    // A rock or a bomb on the first path, another on the second, then fight:
+    // the bomb first, it takes more of a crowd.
+    if (layStep_ == 0 || layStep_ == 2) {
+        ++layStep_;
+        for (int id : {2, 1}) {
+            TrapGame* widget = ui->trapGames[static_cast<std::size_t>(id)].get();
+            if (widget && widget->gameObject().activeInHierarchy() && widget->IsCanTap && widget->CurrentTrap > 0) {
+                tap(widget->gameObject());
+                return true;
+            }
+        }
+    }
+    if (layStep_ == 1) {
+        ++layStep_;
+        tapIfShown("BeforeGameScreen/BtnNextPath");
+        return true;
+    }
     tapIfShown("BeforeGameScreen/BtnPlay");
-    if (tapWait_ > 0 || answerRefill()) return false;
+    return true;
+}
+
+bool AutoplayBot::dayLevelReady() {
+    if (tapWait_ > 0 || layTraps() || answerRefill()) return false;
     if (!GameUI::Instance || !GameUI::Instance->IsGamePlaying) return false;
     // Taps wait for a free finger: none while a draw is held.
     if (phase_ == Phase::Idle && (dropTrap() || askForRefill())) return false;

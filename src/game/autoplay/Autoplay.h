@@ -98,6 +98,9 @@ private:
     // the refill dialog, traps, refills); true when the bot may shoot now.
     bool dayLevelReady();
     void tapIfShown(const char* path);
+    // Lays the rock and bomb traps held, one a path, while the before-battle
+    // panel shows, then starts the fight; true when it tapped.
+    bool layTraps();
     void tap(eng::GameObject& button);
     // Answers the refill dialog while it shows; true when it showed.
     bool answerRefill();
@@ -144,6 +147,7 @@ private:
     float dragPixels_ = 0.0f;
     int tapWait_ = 0;          // frames left for the last tap to take effect
     int declinedAtCoins_ = -1;  // coins held when a refill was last turned down
+    int layStep_ = 0;           // how far the trap laying has gone
 };
 
 struct AutoplayOptions {
