@@ -20,6 +20,7 @@
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/TestScenes.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/autoplay/Balance.h"
 #include "game/autoplay/Campaign.h"
 #include "game/content/Content.h"
 #include "game/design/Design.h"
@@ -148,6 +149,19 @@ int autoplay(const app::Options& o) {
     return game::runAutoplay(a, std::cout, std::cerr);
 }
 
+int balance(const app::Options& o) {
+    // Hundreds of battles: their diagnostic lines would bury the progress line.
+    if (o.logLevel == "info") (void)eng::log::setLevel("warn");
+    game::BalanceOptions b;
+    b.skill = game::parseSkill(o.skill).value_or(game::Skill::Casual);
+    b.seeds = o.seeds;
+    b.seed = o.seed;
+    b.outDir = o.outDir;
+    b.workers = o.jobs;
+    b.frameSeconds = o.fixedDt;
+    return game::runBalance(b, std::cout, std::cerr);
+}
+
 // Without a GPU, Mesa's llvmpipe starts a rasterising thread per core when GL
 // starts: for the few pictures a screenshot, a script or the bot takes, that
 // costs more (in start-up and in system time) than it saves. Set before any GL
@@ -191,6 +205,7 @@ int main(int argc, char** argv) {
         case app::Command::Play: return play(o);
         case app::Command::Script: return useStoreFor(o) ? runScript(o) : 1;
         case app::Command::Autoplay: return autoplay(o);
+        case app::Command::Balance: return balance(o);
         case app::Command::ProfileShow: return game::runProfileShow(o.dataDir, std::cout, std::cerr);
         case app::Command::ProfileReset: return game::runProfileReset(o.dataDir, std::cout, std::cerr);
         case app::Command::Screenshot: return useStoreFor(o) ? app::runScreenshot(o) : 1;

@@ -408,7 +408,7 @@ int playCampaign(const CampaignOptions& options, std::ostream& out, std::ostream
                 }
                 out.flush();
                 if (options.progress) drawProgress(err, played, limit, r);
-                if (options.battles <= 0 && !r.challenge && r.outcome == "won" && r.number >= days - 1) break;
+                if ((options.battles <= 0 || options.untilLastDay) && !r.challenge && r.outcome == "won" && r.number >= days - 1) break;
             }
             // The results have shown: close what pops up over them, then home.
             if (reported && !finger.busy() && ++afterResults > kResultsFrames) {

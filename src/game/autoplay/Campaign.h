@@ -30,6 +30,8 @@ struct CampaignOptions {
     Skill skill = Skill::Perfect;
     // Battles to play; 0 plays until the last day is won, or three tries a day at most.
     int battles = 0;
+    // With battles above 0: still stop at the last day's win.
+    bool untilLastDay = false;
     std::uint64_t seed = 1;
     std::filesystem::path dataDir;  // empty: the platform's preference folder
     bool json = false;
