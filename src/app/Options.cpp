@@ -81,7 +81,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--script", o.scriptFile, "Run a script of input and checks against the real scenes")
         ->check(CLI::ExistingFile);
 
-    auto* autoplay = cli.add_subcommand("autoplay", "A bot plays one day level or one challenge through the real input, or the whole campaign through the menu");
+    auto* autoplay = cli.add_subcommand(
+        "autoplay", "A bot plays one day level or one challenge through the real input, or the whole campaign through the menu");
     auto* level = autoplay->add_option("--level", o.level, "Day level, from 0")->check(CLI::NonNegativeNumber);
     auto* challenge = autoplay->add_option("--challenge", o.challenge, "Play this challenge (from 0) instead of a day level")
         ->check(CLI::NonNegativeNumber)
