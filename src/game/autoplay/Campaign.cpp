@@ -180,6 +180,27 @@ private:
     // Coins that may go on more than normal arrows.
     static int spare(const MenuManager& m) { return m.playerData.Coins - kReserveRefills * refillPrice(m); }
 
+    // What the bot saves for: the cheapest bow open at its level that it does
+    // not own, or a hero it may unlock; 0 when there is none.
+    static int savingFor(const MenuManager& m) {
+        const PlayerData& p = m.playerData;
+        int goal = 0;
+        const auto consider = [&](int price) {
+            if (price > 0 && (goal == 0 || price < goal)) goal = price;
+        };
+        for (const auto& ref : m.Bows) {
+            const BowView* view = ref.get();
+            if (!view || p.ExperienceLevel < view->data.MaxLevel) continue;
+            const auto id = static_cast<std::size_t>(view->data.BowID);
+            if (id < p.weapon.BowPurchaseStatus.size() && !p.weapon.BowPurchaseStatus[id]) consider(view->data.Coins);
+        }
+        if (!p.IsMirova && p.ExperienceLevel >= MenuManager::mirovaLevel()) consider(p.MirovaCoin);
+        if (!p.IsTarsel && p.ExperienceLevel >= MenuManager::tarselLevel()) consider(p.TarselCoin);
+        return goal;
+    }
+    // Coins that may go on special arrows and traps: what is left over the savings.
+    static int extras(const MenuManager& m) { return spare(m) - savingFor(m); }
+
     static bool canUnlock(const PlayerData& p, int hero) {
         const bool owned = hero == 1 ? p.IsMirova : p.IsTarsel;
         const int level = hero == 1 ? MenuManager::mirovaLevel() : MenuManager::tarselLevel();
@@ -255,7 +276,8 @@ private:
                     const ArrowStore* row = m.arrowStores[id].get();
                     const int stock = std::min(kSpecialStock, row ? row->maxArrow() : 0);
                     if (p.ExperienceLevel < kind.MaxLevel || !row || row->currentArrow() >= stock) continue;
-                    if (spare(m) < kind.Coins) continue;
+                    // One of each kind is kept whatever the savings; more only from what is left over them.
+                    if ((row->currentArrow() > 0 ? extras(m) : spare(m)) < kind.Coins) continue;
                     return buyRow(m.arrowStores[id].get());
                 }
                 weaponStep_ = WeaponStep::Traps;
@@ -266,7 +288,7 @@ private:
                 for (std::size_t id = 1; id < traps.size() && id < m.trapStores.size(); ++id) {
                     const TrapsData& kind = traps[id];
                     if (p.ExperienceLevel < kind.MaxLevel || p.weapon.Traps[id] >= kTrapStock) continue;
-                    if (spare(m) < kind.Coins) continue;
+                    if (extras(m) < kind.Coins) continue;
                     if (!shown(m.TrapStore.get())) return tapNamed(screen, "TrapBtn", kStoreTapFrames);
                     return buyRow(m.trapStores[id].get());
                 }
