@@ -20,6 +20,7 @@
 #include "engine/ui/ScrollView.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/BuildSettings.h"
+#include "game/content/AdPanels.h"
 #include "game/content/GameScene.h"
 #include "game/content/Heroes.h"
 #include "game/content/StartScenes.h"
@@ -431,9 +432,7 @@ void buildLaterScreens(eng::GameObject& canvas, MenuManager& menu) {
                                          &menu.AchiementParent);
     menu.StoreScreen = &listScreen(canvas, "StoreScreen", "COINS", onMenu(menu, [](MenuManager& m) { m.BtnBackStore(); }),
                                    nullptr);
-    eng::GameObject& newGame = panel(canvas, "NewGameScreen");
-    newGame.setActive(false);
-    menu.NewGameScreen = &newGame;
+    buildCoinOffer(frameCard(*menu.StoreScreen));
 }
 
 // --- pop-ups ---
@@ -505,6 +504,7 @@ void buildMenuScene(eng::Scene& scene) {
     canvas.addComponent<eng::ui::RectTransform>();
     canvas.addComponent<eng::ui::Canvas>();
     buildHome(canvas, menu);
+    menu.NewGameScreen = &buildNewGameScreen(canvas);
     buildLevelScreen(canvas, menu);
     buildWeaponScreen(canvas, menu);
     buildSettings(canvas, menu);

@@ -29,9 +29,6 @@ namespace {
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
-// The first date the ad pacing may count from, stored once per profile.
-constexpr const char* kFirstAdsDate = "2019-01-01";
-
 void setButtonVolume(bool soundOn) {
     if (SoundManager::Instance && SoundManager::Instance->asBtn)
         SoundManager::Instance->asBtn->setVolume(soundOn ? 1.0f : 0.0f);
@@ -91,7 +88,10 @@ void MenuManager::OnDestroy() {
     }
 }
 
-void MenuManager::Start() { SetPlayerValues(); }
+void MenuManager::Start() {
+    SetPlayerValues();
+    CheckAdTime();
+}
 
 void MenuManager::buttonSound() const {
     if (SoundManager::Instance) SoundManager::Instance->BtbSound();

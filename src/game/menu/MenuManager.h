@@ -67,6 +67,8 @@ public:
     static constexpr float kDimAlpha = 0.7f;
     static constexpr const char* kUnlockMirova = "Unlock Mirova ?";
     static constexpr const char* kUnlockTarsel = "Unlock Tarsel ?";
+    // What "AdsTime" holds until the news panel first shows: long enough ago that it does.
+    static constexpr const char* kFirstAdsDate = "2019-01-01";
 
     // --- scene data ---
     eng::Ref<eng::GameObject> HomeScreen;
@@ -157,6 +159,10 @@ public:
     [[nodiscard]] bool IsCoinAvailable(int Coins);
     // Credits `Coins` and saves the player record.
     void PurchaseSucess(int Coins);
+    // The ad pacing of the menu (NewGameNews.cpp): shows NewGameScreen, filled
+    // with the news, when "AdsTime" is two whole days old or more (or unreadable)
+    // and then sets "AdsTime" to now. Run as the menu starts.
+    void CheckAdTime();
     // Saves the player record and loads the day-level battle.
     void StartGame();
     // Opens an https address in the system's browser (anything else is refused, logged).
