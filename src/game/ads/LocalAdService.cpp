@@ -159,7 +159,7 @@ void LocalAdService::tickRewarded() {
     const float left = std::max(0.0f, kVideoSeconds - shownSeconds_);
     if (panel_.progress) panel_.progress->setFillAmount(std::min(1.0f, shownSeconds_ / kVideoSeconds));
     if (left > 0.0f) {
-        setLabel(panel_.countdown, std::to_string(static_cast<int>(std::ceil(left))));
+        setLabel(panel_.countdown, kCountdownPrefix + std::to_string(static_cast<int>(std::ceil(left))));
         return;
     }
     if (!rewardSent_) {

@@ -53,7 +53,8 @@ public:
     // The messages of a failed load.
     static constexpr const char* kNoFillMessage = "No fill";
     static constexpr const char* kOfflineMessage = "Network Error: the device is offline";
-    // The rewarded panel's line at the end of the countdown.
+    // The rewarded panel's countdown line ("Reward in 5"), and what it says at the end.
+    static constexpr const char* kCountdownPrefix = "Reward in ";
     static constexpr const char* kRewardEarned = "Reward earned!";
 
     enum class PanelKind { RewardedVideo, Interstitial };

@@ -136,10 +136,10 @@ eng::ui::Button& adCloseButton(eng::GameObject& root) {
 
 // A small "AD" tag in the top-left corner, so a player knows what they see.
 void adTag(eng::GameObject& root, const std::string& caption) {
-    eng::GameObject& tag = uiNode(root, "AdTag", {0, 1}, {170, -70}, {260, 64});
+    eng::GameObject& tag = uiNode(root, "AdTag", {0, 1}, {200, -70}, {320, 64});
     tag.addComponent<eng::ui::Image>(kGold).setCornerRadius(14);
     tag.getComponent<eng::ui::Image>()->setRaycastTarget(false);
-    label(tag, "caption", caption, kCentre, {0, 0}, {250, 56}, 30, rgb(0x1c1f26)).setBold(true);
+    label(tag, "caption", caption, kCentre, {0, 0}, {310, 56}, 30, rgb(0x1c1f26)).setBold(true);
 }
 
 eng::ui::Image& rect(eng::GameObject& parent, const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 colour,
@@ -169,8 +169,8 @@ LocalAdService::Panel buildRewardedPanel(eng::Scene& scene) {
     eng::GameObject& stage = card(root, "Stage", {0, 40}, {kStageWidth, kStageHeight}, rgb(0x2b2f5c));
     rect(stage, "glow", {0, -40}, {kStageWidth, 200}, rgb(0xf2a65e) * glm::vec4(1, 1, 1, 0.55f));
     rect(stage, "sun", {380, 40}, {170, 170}, rgb(0xffd27a), 85);
-    rect(stage, "hills", {0, -120}, {kStageWidth, 120}, rgb(0x4a5a52), 60);
-    rect(stage, "meadow", {0, -260}, {kStageWidth, 160}, rgb(0x3f6b3a), 28);
+    rect(stage, "hills", {0, -120}, {kStageWidth, 120}, rgb(0x4a5a52));
+    rect(stage, "meadow", {0, -240}, {kStageWidth, 200}, rgb(0x3f6b3a), 28);
     // The tower with its archer.
     rect(stage, "tower", {-470, -100}, {180, 340}, rgb(0x7a7f8a), 8);
     for (int c = 0; c < 3; ++c)
@@ -188,10 +188,11 @@ LocalAdService::Panel buildRewardedPanel(eng::Scene& scene) {
 
     // The countdown, its bar and what it promises.
     LocalAdService::Panel panel;
-    eng::GameObject& ring = uiNode(root, "Countdown", kCentre, {-kStageWidth / 2 + 10, kStageHeight / 2 + 20}, {130, 130});
-    ring.addComponent<eng::ui::Image>(kCard).setCornerRadius(65);
-    ring.getComponent<eng::ui::Image>()->setRaycastTarget(false);
-    panel.countdown = &label(ring, "tCountdown", "5", kCentre, {0, 0}, {420, 110}, 72, kGold);
+    eng::GameObject& pill = uiNode(root, "Countdown", kCentre, {-kStageWidth / 2 + 230, kStageHeight / 2 + 95}, {460, 90});
+    pill.addComponent<eng::ui::Image>(kCard).setCornerRadius(45);
+    pill.getComponent<eng::ui::Image>()->setRaycastTarget(false);
+    icon(pill, "coin", "coin", {-180, 0}, 60);
+    panel.countdown = &label(pill, "tCountdown", "", kCentre, {30, 0}, {380, 80}, 46, kGold);
     panel.countdown->setBold(true);
     rect(root, "ProgressBack", {0, -340}, {kStageWidth, 34}, kSlot, 14);
     eng::ui::Image& bar = rect(root, "Progress", {0, -340}, {kStageWidth - 12, 22}, kGold, 10);
@@ -254,7 +255,7 @@ void buildCoinOffer(eng::GameObject& storeScreenCard) {
     button(offer, "BtnShowVideoAd", "WATCH", kCentre, {150, -140}, {420, 120}, kGreen, "play", [self] {
         if (self) self->BtnShowVideoAd();
     });
-    eng::GameObject& box = card(offer, "MsgBox", {0, 0}, {900, 300}, kCard);
+    eng::GameObject& box = card(offer, "MsgBox", {0, 0}, {1100, 560}, rgb(0x1c2532));
     box.getComponent<eng::ui::Image>()->setRaycastTarget(false);  // a message to read, not a wall
     reward.tmMsg = &label(box, "tmMsg", "", kCentre, {0, 0}, {860, 260}, 52);
     reward.tmMsg->setBold(true);
@@ -269,7 +270,7 @@ eng::GameObject& buildNewGameScreen(eng::GameObject& canvas) {
     // right, the tiles along the bottom.
     eng::GameObject& box = card(canvas, "NewGameScreen", {0, 20}, {800, 560}, kCard);
     auto& news = box.addComponent<NewGameNews>();
-    news.tTitle = &label(box, "tTitle", "", {0.5f, 1}, {0, -60}, {700, 80}, 56, kGold);
+    news.tTitle = &label(box, "tTitle", "", {0.5f, 1}, {-20, -60}, {620, 80}, 48, kGold);
     news.tTitle->setBold(true);
     news.tSubtitle = &label(box, "tSubtitle", "", {0.5f, 1}, {0, -125}, {740, 50}, 30, kSoft);
     news.tNews = &label(box, "tNews", "", kCentre, {0, -20}, {740, 280}, 32);
@@ -277,7 +278,7 @@ eng::GameObject& buildNewGameScreen(eng::GameObject& canvas) {
     const auto close = [self] {
         if (self) self->BtnClose();
     };
-    button(box, "BtnClose", "", {1, 1}, {-50, -50}, {80, 80}, kRed, "close", close);
+    button(box, "BtnClose", "", {1, 1}, {-45, -45}, {70, 70}, kRed, "close", close);
     button(box, "BtnGo", "LET'S GO", {0.5f, 0}, {0, 70}, {320, 96}, kGreen, "play", close);
     box.setActive(false);
     return box;
