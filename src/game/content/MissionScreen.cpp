@@ -16,8 +16,8 @@ constexpr glm::vec2 kRowSize{1560, 190};
 constexpr float kFirstRowY = 130.0f;
 constexpr float kRowStep = 210.0f;
 // Where a row's look (locked, claim, claimed) sits, from the row's centre.
-constexpr glm::vec2 kLookAt{560, 0};
-constexpr glm::vec2 kLookSize{360, 120};
+constexpr glm::vec2 kLookAt{540, 0};
+constexpr glm::vec2 kLookSize{420, 120};
 
 struct Mission {
     const char* verb;
@@ -34,9 +34,9 @@ eng::GameObject& plate(eng::GameObject& row, std::string name, glm::vec4 colour,
     eng::GameObject& go = uiNode(row, std::move(name), kCentre, kLookAt, kLookSize);
     go.addComponent<eng::ui::Image>(colour).setCornerRadius(26);
     go.getComponent<eng::ui::Image>()->setRaycastTarget(false);
-    image(go, "icon", kCentre, {-135, 0}, {60, 60}, glm::vec4(1.0f), icon).setRaycastTarget(false);
-    label(go, "caption", caption, kCentre, {-30, 0}, {150, 60}, 30, kSoft).setBold(true);
-    price = &coinAmount(go, "tPrice", {110, 0}, 36);
+    image(go, "icon", kCentre, {-160, 0}, {60, 60}, glm::vec4(1.0f), icon).setRaycastTarget(false);
+    label(go, "caption", caption, kCentre, {-50, 0}, {150, 60}, 30, kSoft).setBold(true);
+    price = &coinAmount(go, "tPrice", {120, 0}, 36);
     return go;
 }
 
@@ -66,7 +66,7 @@ void buildRow(eng::GameObject& box, MissionUI& ui, int m) {
     eng::ui::Button& claim = button(row, "UnlockBtn", "", kCentre, kLookAt, kLookSize, kGreen, "", [self, m] {
         if (self) self->BtnClaimMissionCoins(m);
     });
-    label(claim.gameObject(), "caption", "CLAIM", kCentre, {-60, 0}, {200, 80}, 44).setBold(true);
+    label(claim.gameObject(), "caption", "CLAIM", kCentre, {-75, 0}, {200, 80}, 44).setBold(true);
     ui.tUnlockPrice[m] = &coinAmount(claim.gameObject(), "tPrice", {110, 0}, 40);
     ui.LockBtn[m] = &locked;
     ui.UnlockBtn[m] = &claim.gameObject();
