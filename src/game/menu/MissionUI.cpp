@@ -31,10 +31,12 @@ void MissionUI::adopt(MissionData data) {
         periodStart_ = *start;
         return;
     }
+    // The store already repairs such a date as it reads the record; this holds
+    // if it could not (its text unreadable), and keeps the progress.
     eng::log::warn("missions: the period's date \"{}\" does not read; a new period starts now", Data.DateTime);
-    PlayerConfig::ResetMissionData();
-    Data = PlayerConfig::GetMissionData();
-    periodStart_ = eng::LocalClock::parse(Data.DateTime).value_or(eng::LocalClock::now());
+    periodStart_ = eng::LocalClock::now();
+    Data.DateTime = eng::LocalClock::format(periodStart_);
+    PlayerConfig::SetMissionData(Data);
 }
 
 void MissionUI::DayCheck() {

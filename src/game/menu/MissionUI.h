@@ -93,9 +93,9 @@ public:
     [[nodiscard]] static std::string countdown(std::int64_t difference);
 
 private:
-    // Takes `Data` as the screen's record and parses its date; a date that does
-    // not read (the store repairs such text, so this is a last guard) starts a
-    // fresh period now.
+    // Takes `data` as the screen's record and parses its date; a date that does
+    // not read (the store repairs such text, so this is a last guard) starts the
+    // period now, progress kept, and is stored so.
     void adopt(MissionData data);
     [[nodiscard]] int count(int mission) const;
     [[nodiscard]] bool claimed(int mission) const;
