@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/ui/Widgets.h"
 #include "game/menu/BowView.h"
+#include "game/menu/MissionUI.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
@@ -90,6 +91,8 @@ void MenuManager::OnDestroy() {
 
 void MenuManager::Start() {
     SetPlayerValues();
+    if (MissionScreen)
+        if (auto* missions = MissionScreen->getComponent<MissionUI>()) missions->SetMission();
     CheckAdTime();
 }
 
