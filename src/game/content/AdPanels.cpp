@@ -188,11 +188,11 @@ LocalAdService::Panel buildRewardedPanel(eng::Scene& scene) {
 
     // The countdown, its bar and what it promises.
     LocalAdService::Panel panel;
-    eng::GameObject& pill = uiNode(root, "Countdown", kCentre, {-kStageWidth / 2 + 230, kStageHeight / 2 + 95}, {460, 90});
+    eng::GameObject& pill = uiNode(root, "Countdown", kCentre, {-kStageWidth / 2 + 280, kStageHeight / 2 + 95}, {560, 90});
     pill.addComponent<eng::ui::Image>(kCard).setCornerRadius(45);
     pill.getComponent<eng::ui::Image>()->setRaycastTarget(false);
-    icon(pill, "coin", "coin", {-180, 0}, 60);
-    panel.countdown = &label(pill, "tCountdown", "", kCentre, {30, 0}, {380, 80}, 46, kGold);
+    icon(pill, "coin", "coin", {-230, 0}, 60);
+    panel.countdown = &label(pill, "tCountdown", "", kCentre, {35, 0}, {470, 80}, 42, kGold);
     panel.countdown->setBold(true);
     rect(root, "ProgressBack", {0, -340}, {kStageWidth, 34}, kSlot, 14);
     eng::ui::Image& bar = rect(root, "Progress", {0, -340}, {kStageWidth - 12, 22}, kGold, 10);

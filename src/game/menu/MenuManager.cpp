@@ -188,7 +188,8 @@ bool MenuManager::IsCoinAvailable(int Coins) {
 }
 
 void MenuManager::PurchaseSucess(int Coins) {
-    playerData.Coins += Coins;
+    // A full purse stays full rather than wrapping round into debt.
+    addSaturating(playerData.Coins, Coins);
     setLabel(tCoin, playerData.Coins);
     PlayerConfig::SetPlayerData(playerData);
 }

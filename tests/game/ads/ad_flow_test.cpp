@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 
 #include "engine/core/SceneManager.h"
@@ -118,6 +119,17 @@ TEST(MenuVideo, WatchedToTheEndItAddsAHundredCoinsOnceWithItsMessage) {
     m.run(VideoRewardOffer::kMessageSeconds + 0.1f);
     EXPECT_FALSE(m.shown("MsgBox")) << "the message goes after 2 s";
     EXPECT_EQ(menutest::stored().Coins, 200) << "once";
+}
+
+TEST(MenuVideo, AFullPurseStaysFull) {
+    AdsSetting setting{AdFill::Fill};
+    game::PlayerData rich;
+    rich.Coins = std::numeric_limits<int>::max() - 40;
+    menutest::Menu m{rich};
+    openCoinScreen(m);
+    m.tap("BtnShowVideoAd");
+    m.run(kWholeVideo);
+    EXPECT_EQ(menutest::stored().Coins, std::numeric_limits<int>::max());
 }
 
 TEST(MenuVideo, WithoutAVideoOrNetworkOrWatchedToItsEndNoCoins) {
