@@ -346,6 +346,11 @@ bool MenuManager::HandleBack() {
             (this->*back)();
             return true;
         }
+    // On the home screen the news panel goes last.
+    if (NewGameScreen && NewGameScreen->activeInHierarchy()) {
+        NewGameScreen->setActive(false);
+        return true;
+    }
     return false;
 }
 

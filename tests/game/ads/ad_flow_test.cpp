@@ -17,6 +17,7 @@
 #include "game/autoplay/Autoplay.h"
 #include "game/battle/ResultsKit.h"
 #include "game/battle/ScreensFixture.h"
+#include "game/content/StartScenes.h"
 #include "game/menu/MenuFixture.h"
 #include "game/menu/VideoRewardOffer.h"
 
@@ -219,6 +220,8 @@ TEST(NewsPanel, ShowsOnceTheLastShowingIsTwoWholeDaysOld) {
         menutest::Menu m;
         EXPECT_TRUE(m.shown("NewGameScreen")) << "a new installation sees it first";
         EXPECT_EQ(m.text("NewGameScreen/tTitle"), "WELCOME, ARCHER");
+        game::handleBack();
+        EXPECT_FALSE(m.shown("NewGameScreen")) << "back on the home screen closes it";
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             const Visit v = revisit(m, c.stored);
