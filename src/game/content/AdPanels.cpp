@@ -265,10 +265,10 @@ void buildCoinOffer(eng::GameObject& storeScreenCard) {
 
 // --- the menu's news panel ---
 
-eng::GameObject& buildNewGameScreen(eng::GameObject& canvas) {
+eng::GameObject& buildNewGameScreen(eng::GameObject& home) {
     // Clear of the home screen's buttons: the heroes on the left, play on the
     // right, the tiles along the bottom.
-    eng::GameObject& box = card(canvas, "NewGameScreen", {0, 20}, {800, 560}, kCard);
+    eng::GameObject& box = card(home, "NewGameScreen", {0, 20}, {800, 560}, kCard);
     auto& news = box.addComponent<NewGameNews>();
     news.tTitle = &label(box, "tTitle", "", {0.5f, 1}, {-20, -60}, {620, 80}, 48, kGold);
     news.tTitle->setBold(true);

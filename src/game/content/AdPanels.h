@@ -17,8 +17,8 @@ void registerAdPanels();
 // button "BtnShowVideoAd" and the message box "MsgBox" (VideoRewardOffer).
 void buildCoinOffer(eng::GameObject& storeScreenCard);
 
-// The news panel over the home screen's middle, hidden (NewGameNews on it):
-// build it right after the home screen, so every other screen covers it.
-eng::GameObject& buildNewGameScreen(eng::GameObject& canvas);
+// The news panel in the middle of the home screen, hidden (NewGameNews on it):
+// built last on `home`, it slides with it and every other screen covers it.
+eng::GameObject& buildNewGameScreen(eng::GameObject& home);
 
 }  // namespace game::content

@@ -507,7 +507,7 @@ void buildMenuScene(eng::Scene& scene) {
     canvas.addComponent<eng::ui::RectTransform>();
     canvas.addComponent<eng::ui::Canvas>();
     buildHome(canvas, menu);
-    menu.NewGameScreen = &buildNewGameScreen(canvas);
+    menu.NewGameScreen = &buildNewGameScreen(*menu.HomeScreen);
     buildLevelScreen(canvas, menu);
     buildWeaponScreen(canvas, menu);
     buildSettings(canvas, menu);
