@@ -33,27 +33,35 @@ constexpr int kAdCanvasOrder = 900;
 
 // --- the clip's motion, all functions of the seconds since the panel opened ---
 
-// Skulls march from the right edge of the stage to the tower's foot and come round again.
+// Skulls march in from the right edge of the stage; shot k, loosed at k * kShotPeriod,
+// fells skull k mod kSkulls kFlightSeconds later, and that skull comes round
+// again from the right. Each skull walks kSkulls shots' time between its falls,
+// never as far as the tower.
 constexpr int kSkulls = 3;
 constexpr float kStageWidth = 1400.0f, kStageHeight = 680.0f;
-constexpr float kMarchFrom = 620.0f, kMarchTo = -330.0f, kMarchSpeed = 150.0f, kSkullSpacing = 330.0f;
+constexpr float kMarchFrom = 620.0f, kMarchSpeed = 150.0f;
 constexpr float kGroundY = -190.0f;
 // One shot every kShotPeriod s, kFlightSeconds in the air; the coin rises for kCoinSeconds after.
 constexpr float kShotPeriod = 1.3f, kFlightSeconds = 0.6f, kCoinSeconds = 0.6f;
 const glm::vec2 kBowAt{-470.0f, 150.0f};
 
-glm::vec2 skullAt(int i, float t) {
-    const float span = kMarchFrom - kMarchTo;
-    const float travelled = std::fmod(t * kMarchSpeed + static_cast<float>(i) * kSkullSpacing, span);
-    return {kMarchFrom - travelled, kGroundY + 10.0f * std::sin(t * 9.0f + static_cast<float>(i))};
+// When skull `i` last fell (or, before its first fall, as if it had): seconds.
+float lastFall(int i, float t) {
+    int k = static_cast<int>(std::floor((t - kFlightSeconds) / kShotPeriod));
+    k -= ((k - i) % kSkulls + kSkulls) % kSkulls;
+    return static_cast<float>(k) * kShotPeriod + kFlightSeconds;
 }
 
-// The skull nearest the tower at time `t`: the one each shot is loosed at.
-int leadingSkull(float t) {
-    int best = 0;
-    for (int i = 1; i < kSkulls; ++i)
-        if (skullAt(i, t).x < skullAt(best, t).x) best = i;
-    return best;
+glm::vec2 skullAt(int i, float t) {
+    const float walked = kMarchSpeed * (t - lastFall(i, t));
+    return {kMarchFrom - walked, kGroundY + 10.0f * std::sin(t * 9.0f + static_cast<float>(i))};
+}
+
+// Where shot `k` strikes its skull, the moment before it falls.
+glm::vec2 strikeOf(int k) {
+    const float hit = static_cast<float>(k) * kShotPeriod + kFlightSeconds;
+    const float walked = kMarchSpeed * kShotPeriod * static_cast<float>(kSkulls);
+    return {kMarchFrom - walked, kGroundY + 20.0f + 10.0f * std::sin(hit * 9.0f + static_cast<float>(k % kSkulls))};
 }
 
 class AdClip final : public eng::Behaviour {
@@ -92,12 +100,12 @@ private:
         }
     }
 
-    // The arrow flies on a parabola from the bow to the leading skull; a coin rises where it lands.
+    // The arrow flies on a parabola from the bow to the skull it fells; a coin rises where it lands.
     void poseShot(float t) {
         if (!arrow) return;
-        const float loosed = std::floor(t / kShotPeriod) * kShotPeriod;
-        const float since = t - loosed;
-        const glm::vec2 target = skullAt(leadingSkull(loosed), loosed + kFlightSeconds) + glm::vec2(0, 20);
+        const int shot = static_cast<int>(std::floor(t / kShotPeriod));
+        const float since = t - static_cast<float>(shot) * kShotPeriod;
+        const glm::vec2 target = strikeOf(shot);
         const bool flying = since < kFlightSeconds;
         arrow->gameObject().setActive(flying);
         if (flying) {
@@ -188,7 +196,7 @@ LocalAdService::Panel buildRewardedPanel(eng::Scene& scene) {
 
     // The countdown, its bar and what it promises.
     LocalAdService::Panel panel;
-    eng::GameObject& pill = uiNode(root, "Countdown", kCentre, {-kStageWidth / 2 + 280, kStageHeight / 2 + 95}, {560, 90});
+    eng::GameObject& pill = uiNode(root, "Countdown", kCentre, {0, kStageHeight / 2 + 95}, {560, 90});
     pill.addComponent<eng::ui::Image>(kCard).setCornerRadius(45);
     pill.getComponent<eng::ui::Image>()->setRaycastTarget(false);
     icon(pill, "coin", "coin", {-230, 0}, 60);
