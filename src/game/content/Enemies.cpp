@@ -88,12 +88,16 @@ const std::array<EnemyKind, 5>& kinds() {
 // its left end. It lies flat on the screen, turned as the camera is, so it reads
 // the same wherever the enemy walks; the fill sits on the side toward the camera.
 void addHealthBar(eng::GameObject& root, EnemyManager& enemy, float top) {
+    // Wider than any body, so it reads halfway down a path.
+    constexpr glm::vec2 kFrame{1.6f, 0.24f};
+    constexpr float kBorder = 0.05f;
+    const float half = kFrame.x * 0.5f - kBorder;
     eng::GameObject& bar = child(root, "HealthBar", {0, top, 0});
-    addMesh(bar, eng::meshes::box({0.74f, 0.12f, 0.02f}, rgb(0x1b1b1b)));
+    addMesh(bar, eng::meshes::box({kFrame.x, kFrame.y, 0.02f}, rgb(0x1b1b1b)));
     bar.addComponent<CamFacing>();
-    eng::GameObject& fill = child(bar, "Fill", {-0.35f, 0, -0.015f});
-    eng::GameObject& strip = child(fill, "strip", {0.35f, 0, 0});
-    addMesh(strip, eng::meshes::box({0.7f, 0.08f, 0.02f}, rgb(0xe03a2f)));
+    eng::GameObject& fill = child(bar, "Fill", {-half, 0, -0.015f});
+    eng::GameObject& strip = child(fill, "strip", {half, 0, 0});
+    addMesh(strip, eng::meshes::box({2.0f * half, kFrame.y - 2.0f * kBorder, 0.02f}, rgb(0xe03a2f)));
     bar.setActive(false);
     enemy.healthBar = &bar;
     enemy.healthBarFill = &fill.transform();
@@ -180,7 +184,11 @@ void buildBody(eng::GameObject& root, const EnemyKind& kind) {
 void buildBomber(eng::GameObject& root) {
     using namespace eng::meshes;
     root.setTag(kEnemyTag);
-    eng::GameObject& skull = child(root, "skull");
+    // The look is drawn larger than the body an arrow meets (the sphere below),
+    // so it reads as far down a path as the walking kinds do.
+    eng::GameObject& look = child(root, "look", {0, 0.15f, 0});
+    look.transform().setLocalScale(glm::vec3(1.35f));
+    eng::GameObject& skull = child(look, "skull");
     addMesh(skull, faceted({part(sphere(0.3f, 10, 7), {0, 0.08f, 0}, rgb(0xefe9dc)),
                             part(box({0.36f, 0.14f, 0.3f}), {0, -0.15f, 0.04f}, rgb(0xe3dccb)),
                             part(sphere(0.08f, 6, 4), {-0.11f, 0.1f, 0.25f}, rgb(0x1a0f0f)),
@@ -189,13 +197,13 @@ void buildBomber(eng::GameObject& root) {
                             part(cone(0.05f, 0.25f, 5), {0.22f, 0.35f, 0}, rgb(0x4a2d2d), {0, 0, -35})}));
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.3f : 0.3f;
-        eng::GameObject& wing = child(root, side == 0 ? "wing_L" : "wing_R", {x, 0.1f, -0.05f});
+        eng::GameObject& wing = child(look, side == 0 ? "wing_L" : "wing_R", {x, 0.1f, -0.05f});
         addMesh(wing, faceted({part(box({0.7f, 0.03f, 0.35f}), {x * 1.1f, 0, 0}, rgb(0x3b2640)),
                                part(cone(0.08f, 0.3f, 4), {x * 2.2f, 0, 0.05f}, rgb(0x2b1a30),
                                     {0, 0, side == 0 ? 90.0f : -90.0f})}));
         addWingFlap(wing, side == 0 ? 1.0f : -1.0f);
     }
-    eng::GameObject& bomb = child(root, "bomb", {0, -0.5f, 0});
+    eng::GameObject& bomb = child(look, "bomb", {0, -0.4f, 0});
     addMesh(bomb, faceted({part(sphere(0.22f, 10, 7), {}, rgb(0x202024)),
                            part(cylinder(0.06f, 0.1f, 6), {0, 0.22f, 0}, rgb(0x55555c)),
                            part(cylinder(0.015f, 0.12f, 4), {0, 0.3f, 0}, rgb(0xb59a6a))}));
