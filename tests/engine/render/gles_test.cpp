@@ -344,3 +344,42 @@ TEST_F(GlesRender, AWaterSurfaceShowsRipplesThatItsTextureOffsetMoves) {
     for (int x = at.x - 20; x <= at.x + 20; ++x) changed += before.pixel(x, at.y) != after.pixel(x, at.y);
     EXPECT_GT(changed, 10) << "the offset moves the pattern";
 }
+
+TEST(Multisampling, TakesWhatTheDeviceAllowsAndNoneWhereItAllowsFewerThanTwo) {
+    const struct {
+        int wanted, deviceMax, drawn;
+    } cases[] = {
+        {4, 16, 4}, {4, 4, 4}, {4, 2, 2},  // as many as allowed, up to the four asked for
+        {4, 1, 0},  {4, 0, 0},             // a device without multisampling: single-sampled
+        {0, 16, 0},                        // none asked for
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(multisampleCount(c.wanted, c.deviceMax), c.drawn) << c.wanted << " wanted, " << c.deviceMax << " allowed";
+}
+
+// A white square turned on black: its slanted edges blend into the black where
+// the frame is multisampled, and stay hard where it is not.
+TEST_F(GlesRender, SlantedEdgesAreSmoothedWithSamplesAndHardWithout) {
+    const auto blended = [&](OffscreenView& view) {
+        engine_ = std::make_unique<Engine>();
+        camera({0, 0, -5}, {0, 0, 0});
+        auto& r = box({0, 0, 0}, Material{glm::vec4(0, 0, 0, 1)}, {2, 2, 0.1f});
+        r.material().setEmissive({1, 1, 1});
+        r.transform().setEulerAngles({0, 0, 27});
+        view.render(scene());
+        const Image img = view.readPixels();
+        int greys = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (const int v = img.pixel(x, y).x; v > 24 && v < 231) ++greys;
+        return greys;
+    };
+    if (view_->renderer().samples() < 2) GTEST_SKIP() << "this device has no multisampling";
+    EXPECT_EQ(view_->renderer().samples(), 4);
+    EXPECT_GT(blended(*view_), 100);
+
+    auto single = OffscreenView::open({320, 240}, {.samples = 0});
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->renderer().samples(), 0);
+    EXPECT_EQ(blended(*single), 0);
+}
