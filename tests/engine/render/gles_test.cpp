@@ -383,3 +383,27 @@ TEST_F(GlesRender, SlantedEdgesAreSmoothedWithSamplesAndHardWithout) {
     EXPECT_EQ(single->renderer().samples(), 0);
     EXPECT_EQ(blended(*single), 0);
 }
+
+// A rim brightens a ball where its surface turns edge-on to the camera and
+// leaves the middle, which faces the camera, as it was.
+TEST_F(GlesRender, ARimLightsTheOutlineAndNotTheMiddle) {
+    const auto ball = [&](float rim) {
+        engine_ = std::make_unique<Engine>();
+        Camera& cam = camera({0, 0, -6}, {0, 0, 0});
+        light({30, 20, 0}, false);
+        auto& r = scene().createObject("Ball").addComponent<MeshRenderer>(meshes::sphere(1.0f, 32, 20));
+        r.material().setColor({0.3f, 0.25f, 0.2f, 1});
+        r.material().setRim(rim);
+        const Image img = draw();
+        const glm::ivec2 middle = onScreen(cam, {0, 0, -1.0f});
+        // Just inside the outline on the side turned from the light.
+        const glm::ivec2 edge = onScreen(cam, {0, -0.97f, -0.2f});
+        return std::pair{img.pixel(middle.x, middle.y), img.pixel(edge.x, edge.y)};
+    };
+    const auto [plainMiddle, plainEdge] = ball(0.0f);
+    const auto [rimMiddle, rimEdge] = ball(1.0f);
+    for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_NEAR(rimMiddle[ch], plainMiddle[ch], 4) << "channel " << ch;
+        EXPECT_GT(rimEdge[ch], plainEdge[ch] + 40) << "channel " << ch;
+    }
+}

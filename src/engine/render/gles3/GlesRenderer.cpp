@@ -82,7 +82,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmissive;
 in vec4 vShadow;
-flat in vec4 vSurface;      // pattern (0 none, 1 water), texture offset
+flat in vec4 vSurface;      // pattern (0 none, 1 water), texture offset, rim strength
 uniform vec3 uLightDir;     // the direction the light travels
 uniform vec3 uLightColor;   // colour x intensity
 uniform vec3 uAmbient;
@@ -120,6 +120,12 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 albedo = vSurface.x > 0.5 ? water(vColor.rgb) : vColor.rgb;
     vec3 color = albedo * (ambient + uLightColor * (ndl * lit)) + vEmissive;
+    if (vSurface.w > 0.0) {
+        // The rim: strongest where the surface turns edge-on to the eye, in the
+        // light's colour, lifted so it shows on the shadowed side too.
+        float edgeOn = 1.0 - max(dot(n, normalize(uCameraPos - vWorld)), 0.0);
+        color += vSurface.w * pow(edgeOn, 2.5) * (uLightColor * 0.5 + vec3(0.45));
+    }
     float fog = uFog.w * clamp((distance(vWorld, uCameraPos) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
     fragColor = vec4(mix(color, uFog.rgb, fog), vColor.a);
 }
@@ -326,7 +332,7 @@ struct InstanceData {
     glm::vec3 normal[3];
     glm::vec4 tint;
     glm::vec3 emissive;
-    glm::vec4 surface;  // pattern, texture offset, unused
+    glm::vec4 surface;  // pattern, texture offset, rim strength
 };
 static_assert(sizeof(InstanceData) == 36 * sizeof(float));
 
@@ -367,7 +373,7 @@ InstanceData instanceOf(const DrawItem& item) {
     d.tint = item.material->color();
     d.emissive = item.material->emissive();
     const glm::vec2 offset = item.material->mainTextureOffset();
-    d.surface = {static_cast<float>(item.material->pattern()), offset.x, offset.y, 0.0f};
+    d.surface = {static_cast<float>(item.material->pattern()), offset.x, offset.y, item.material->rim()};
     return d;
 }
 
