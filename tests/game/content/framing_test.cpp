@@ -99,35 +99,48 @@ ScreenBox bodyOnScreen(const eng::Camera& camera, const eng::GameObject& enemy) 
     return box;
 }
 
-TEST_F(Framing, TheGateAndTheNearPathAreInSightAndClearOfTheHeroAtEveryStation) {
+// The gate and the near path of `path`, seen by `camera` on a screen of `size`:
+// in the picture, below the head-up display, and behind no part of the hero.
+void expectInSightAndClear(const eng::Camera& camera, const std::vector<ScreenBox>& hero, const glm::vec3& approach,
+                           const glm::vec3& out, glm::ivec2 size) {
+    // From the gate's doors, where an enemy stops and hits the tower, out along
+    // the path to the trap slot, on the ground and at the height of a standing
+    // enemy's head.
+    for (const float along : {-2.0f, 0.0f, 1.0f, 3.0f, 6.0f, 9.0f, 12.0f}) {
+        for (const float height : {0.0f, 2.0f}) {
+            SCOPED_TRACE(testing::Message() << "along " << along << " height " << height);
+            const glm::vec3 at = camera.worldToScreenPoint(approach + out * along + glm::vec3(0, height, 0));
+            ASSERT_GT(at.z, camera.nearClip());
+            const glm::vec2 p{at};
+            EXPECT_GT(p.x, 0.05f * size.x);
+            EXPECT_LT(p.x, 0.95f * size.x);
+            EXPECT_GT(p.y, 0.05f * size.y);
+            EXPECT_LT(p.y, 0.85f * size.y) << "under the head-up display";
+            for (const ScreenBox& part : hero) EXPECT_FALSE(part.contains(p)) << "behind the hero";
+        }
+    }
+}
+
+TEST_F(Framing, TheGateAndTheNearPathAreInSightAndClearOfEveryHeroAtEveryStation) {
     auto& gm = battle.gm();
     const glm::ivec2 screens[] = {{1280, 720}, {1024, 768}, {2400, 1080}};
-    for (const glm::ivec2 size : screens) {
-        screen(size.x, size.y);
-        for (int path = 0; path < 3; ++path) {
-            SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " path " << path);
-            const eng::Camera& camera = stationAt(path);
-            std::vector<ScreenBox> hero;
-            for (const auto* r : archer().gameObject().getComponentsInChildren<eng::MeshRenderer>())
-                if (r->mesh()) hero.push_back(projected(camera, *r));
-            ASSERT_FALSE(hero.empty());
-            const glm::vec3 approach = gm.EnemyTargetTrans[path]->position();
-            const glm::vec3 out = glm::normalize(gm.SpawnPoint[path]->position() - approach);
-            // From the gate's doors, where an enemy stops and hits the tower,
-            // out along the path to the trap slot, on the ground and at the
-            // height of a standing enemy's head.
-            for (const float along : {-2.0f, 0.0f, 1.0f, 3.0f, 6.0f, 9.0f, 12.0f}) {
-                for (const float height : {0.0f, 2.0f}) {
-                    SCOPED_TRACE(testing::Message() << "along " << along << " height " << height);
-                    const glm::vec3 at = camera.worldToScreenPoint(approach + out * along + glm::vec3(0, height, 0));
-                    ASSERT_GT(at.z, camera.nearClip());
-                    const glm::vec2 p{at};
-                    EXPECT_GT(p.x, 0.05f * size.x);
-                    EXPECT_LT(p.x, 0.95f * size.x);
-                    EXPECT_GT(p.y, 0.05f * size.y);
-                    EXPECT_LT(p.y, 0.85f * size.y) << "under the head-up display";
-                    for (const ScreenBox& part : hero) EXPECT_FALSE(part.contains(p)) << "behind the hero";
-                }
+    for (int h = 0; h < static_cast<int>(gm.Players.size()); ++h) {
+        gm.Players[static_cast<std::size_t>(gm.CurrentPlayer)]->setActive(false);
+        gm.CurrentPlayer = h;
+        gm.Players[static_cast<std::size_t>(h)]->setActive(true);
+        frames(2);
+        for (const glm::ivec2 size : screens) {
+            screen(size.x, size.y);
+            for (int path = 0; path < 3; ++path) {
+                SCOPED_TRACE(testing::Message() << "hero " << h << ", " << size.x << "x" << size.y << ", path " << path);
+                const eng::Camera& camera = stationAt(path);
+                std::vector<ScreenBox> hero;
+                for (const auto* r : archer().gameObject().getComponentsInChildren<eng::MeshRenderer>())
+                    if (r->mesh()) hero.push_back(projected(camera, *r));
+                ASSERT_FALSE(hero.empty());
+                const glm::vec3 approach = gm.EnemyTargetTrans[path]->position();
+                expectInSightAndClear(camera, hero, approach,
+                                      glm::normalize(gm.SpawnPoint[path]->position() - approach), size);
             }
         }
     }
