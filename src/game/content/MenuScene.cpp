@@ -22,6 +22,7 @@
 #include "game/ads/BuildSettings.h"
 #include "game/content/GameScene.h"
 #include "game/content/Heroes.h"
+#include "game/content/MenuLists.h"
 #include "game/content/StartScenes.h"
 #include "game/content/StoreRows.h"
 #include "game/content/UiBuild.h"
@@ -509,6 +510,7 @@ void buildMenuScene(eng::Scene& scene) {
     buildWeaponScreen(canvas, menu);
     buildSettings(canvas, menu);
     buildLaterScreens(canvas, menu);
+    buildMenuLists(menu);
     buildTopBar(canvas, menu);
     buildStatistics(canvas, menu);
     buildExperience(canvas, menu);
