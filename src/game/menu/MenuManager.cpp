@@ -16,6 +16,7 @@
 #include "game/menu/AchievementList.h"
 #include "game/menu/BowView.h"
 #include "game/menu/ChallengeList.h"
+#include "game/menu/MissionUI.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
@@ -97,6 +98,8 @@ void MenuManager::Start() {
     SetPlayerValues();
     SetChallengeScreen();
     SetAchiementScreen();
+    if (MissionScreen)
+        if (auto* missions = MissionScreen->getComponent<MissionUI>()) missions->SetMission();
 }
 
 void MenuManager::SetChallengeScreen() {

@@ -137,7 +137,8 @@ public:
     int RefillArrowCoins = 0;  // the price of refilling every shown arrow row
 
     // Lifecycle: Awake publishes the instance, the player record and the store
-    // scope; Start fills the screens (SetPlayerValues).
+    // scope; Start fills the screens (SetPlayerValues), then the daily missions
+    // (MissionUI::SetMission on MissionScreen).
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
