@@ -266,3 +266,19 @@ TEST(MenuChallenges, AWonChallengeHasNoPlayButtonAndAnUnwonOneStartsTheChallenge
     MenuManager::IsChallengeMode = false;
     MenuManager::SelectedChallenge = 0;
 }
+
+TEST(MenuAchievements, AfterTheLastClaimTheMarkerStaysWhileAMissionRewardWaits) {
+    Menu m({}, [](DesignData& d) { d.achievements = {achievement("Defeat x enemies", AchiementType::enemy, 5, 10)}; });
+    AchiementPData progress;
+    progress.KillEnemy = 5;
+    PlayerConfig::SetAchiementData(progress);
+    game::MissionData missions;  // dated now: its period runs
+    missions.ArrowShoot = missions.KillEnemies = 1000;
+    missions.NewLeves = 100;
+    PlayerConfig::SetMissionData(missions);
+    revisit(m);
+    m.tapAndSettle("BtnAchievement");
+    m.tap("Achievement0/LockBtn");
+    ASSERT_TRUE(on(m, "Achievement0/CompleteBtn"));
+    EXPECT_TRUE(m.shown("NotiIcon")) << "the missions' rewards still wait";
+}
