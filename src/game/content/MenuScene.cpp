@@ -22,6 +22,8 @@
 #include "game/ads/BuildSettings.h"
 #include "game/content/GameScene.h"
 #include "game/content/Heroes.h"
+#include "game/content/MenuLists.h"
+#include "game/content/MissionScreen.h"
 #include "game/content/StartScenes.h"
 #include "game/content/StoreRows.h"
 #include "game/content/UiBuild.h"
@@ -424,8 +426,10 @@ eng::GameObject& listScreen(eng::GameObject& canvas, std::string name, const std
 void buildLaterScreens(eng::GameObject& canvas, MenuManager& menu) {
     menu.ChallengeScreen = &listScreen(canvas, "ChallengeScreen", "CHALLENGES",
                                        onMenu(menu, [](MenuManager& m) { m.BtnBackChallenges(); }), &menu.ChallengeParent);
-    menu.MissionScreen = &listScreen(canvas, "MissionScreen", "DAILY MISSIONS",
-                                     onMenu(menu, [](MenuManager& m) { m.BtnBackMission(); }), nullptr);
+    eng::GameObject& missions = listScreen(canvas, "MissionScreen", "DAILY MISSIONS",
+                                           onMenu(menu, [](MenuManager& m) { m.BtnBackMission(); }), nullptr);
+    menu.MissionScreen = &missions;
+    buildMissionScreen(missions, frameCard(missions));
     menu.AchievementScreen = &listScreen(canvas, "AchievementScreen", "TROPHIES",
                                          onMenu(menu, [](MenuManager& m) { m.BtnBackAchievement(); }),
                                          &menu.AchiementParent);
@@ -509,6 +513,7 @@ void buildMenuScene(eng::Scene& scene) {
     buildWeaponScreen(canvas, menu);
     buildSettings(canvas, menu);
     buildLaterScreens(canvas, menu);
+    buildMenuLists(menu);
     buildTopBar(canvas, menu);
     buildStatistics(canvas, menu);
     buildExperience(canvas, menu);

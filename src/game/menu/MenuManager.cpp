@@ -13,7 +13,10 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "game/ui/Widgets.h"
+#include "game/menu/AchievementList.h"
 #include "game/menu/BowView.h"
+#include "game/menu/ChallengeList.h"
+#include "game/menu/MissionUI.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
@@ -91,7 +94,22 @@ void MenuManager::OnDestroy() {
     }
 }
 
-void MenuManager::Start() { SetPlayerValues(); }
+void MenuManager::Start() {
+    SetPlayerValues();
+    SetChallengeScreen();
+    SetAchiementScreen();
+    if (MissionScreen)
+        if (auto* missions = MissionScreen->getComponent<MissionUI>()) missions->SetMission();
+}
+
+void MenuManager::SetChallengeScreen() {
+    if (auto* list = ChallengeScreen ? ChallengeScreen->getComponent<ChallengeList>() : nullptr) list->SetChallengeScreen(*this);
+}
+
+void MenuManager::SetAchiementScreen() {
+    if (auto* list = AchievementScreen ? AchievementScreen->getComponent<AchievementList>() : nullptr)
+        list->SetAchiementScreen(*this);
+}
 
 void MenuManager::buttonSound() const {
     if (SoundManager::Instance) SoundManager::Instance->BtbSound();

@@ -137,13 +137,18 @@ public:
     int RefillArrowCoins = 0;  // the price of refilling every shown arrow row
 
     // Lifecycle: Awake publishes the instance, the player record and the store
-    // scope; Start fills the screens (SetPlayerValues).
+    // scope; Start fills the screens (SetPlayerValues), then the daily missions
+    // (MissionUI::SetMission on MissionScreen).
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
     // Reads the player record and shows it everywhere, in a fixed order.
     void SetPlayerValues();
+    // Fill the challenge and achievement lists (ChallengeList, AchievementList
+    // on ChallengeScreen and AchievementScreen); Start calls them after SetPlayerValues.
+    void SetChallengeScreen();
+    void SetAchiementScreen();
     // Replaces playerData with a fresh read of the record; refreshes nothing.
     void SetPlayerData();
     // The experience pop-up: level, next threshold, and the bar as the share of it.
