@@ -17,8 +17,9 @@ class Window;
 
 class OffscreenView {
 public:
-    // A view of `size` pixels; it also sets eng::Screen to that size. nullptr
-    // (logged) when no GLES 3 context can be had.
+    // A view of `size` pixels, drawn by a renderer set up as `config` says; it
+    // also sets eng::Screen to that size. nullptr (logged) when no GLES 3
+    // context can be had.
     [[nodiscard]] static std::unique_ptr<OffscreenView> open(glm::ivec2 size, const GlesRendererConfig& config = {});
     ~OffscreenView();
 
