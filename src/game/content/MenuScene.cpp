@@ -23,6 +23,7 @@
 #include "game/content/AdPanels.h"
 #include "game/content/GameScene.h"
 #include "game/content/Heroes.h"
+#include "game/content/MenuLists.h"
 #include "game/content/MissionScreen.h"
 #include "game/content/StartScenes.h"
 #include "game/content/StoreRows.h"
@@ -512,6 +513,7 @@ void buildMenuScene(eng::Scene& scene) {
     buildWeaponScreen(canvas, menu);
     buildSettings(canvas, menu);
     buildLaterScreens(canvas, menu);
+    buildMenuLists(menu);
     buildTopBar(canvas, menu);
     buildStatistics(canvas, menu);
     buildExperience(canvas, menu);

@@ -13,7 +13,9 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "game/ui/Widgets.h"
+#include "game/menu/AchievementList.h"
 #include "game/menu/BowView.h"
+#include "game/menu/ChallengeList.h"
 #include "game/menu/MissionUI.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/LivePlayer.h"
@@ -91,9 +93,20 @@ void MenuManager::OnDestroy() {
 
 void MenuManager::Start() {
     SetPlayerValues();
+    SetChallengeScreen();
+    SetAchiementScreen();
     if (MissionScreen)
         if (auto* missions = MissionScreen->getComponent<MissionUI>()) missions->SetMission();
     CheckAdTime();
+}
+
+void MenuManager::SetChallengeScreen() {
+    if (auto* list = ChallengeScreen ? ChallengeScreen->getComponent<ChallengeList>() : nullptr) list->SetChallengeScreen(*this);
+}
+
+void MenuManager::SetAchiementScreen() {
+    if (auto* list = AchievementScreen ? AchievementScreen->getComponent<AchievementList>() : nullptr)
+        list->SetAchiementScreen(*this);
 }
 
 void MenuManager::buttonSound() const {

@@ -147,6 +147,10 @@ public:
 
     // Reads the player record and shows it everywhere, in a fixed order.
     void SetPlayerValues();
+    // Fill the challenge and achievement lists (ChallengeList, AchievementList
+    // on ChallengeScreen and AchievementScreen); Start calls them after SetPlayerValues.
+    void SetChallengeScreen();
+    void SetAchiementScreen();
     // Replaces playerData with a fresh read of the record; refreshes nothing.
     void SetPlayerData();
     // The experience pop-up: level, next threshold, and the bar as the share of it.
