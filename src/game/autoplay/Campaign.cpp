@@ -5,9 +5,11 @@
 #include <deque>
 #include <functional>
 #include <iomanip>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -20,7 +22,9 @@
 #include "game/battle/GameManager.h"
 #include "game/challenge/ChallengeManager.h"
 #include "game/design/Design.h"
+#include "game/menu/AchievementList.h"
 #include "game/menu/BowView.h"
+#include "game/menu/ChallengeList.h"
 #include "game/menu/MenuManager.h"
 #include "game/profile/PlayerConfig.h"
 #include "game/store/ArrowStore.h"
@@ -62,6 +66,21 @@ eng::GameObject* childNamed(eng::GameObject* root, const char* name) {
     if (!root) return nullptr;
     eng::Transform* t = root->transform().findDeep(name);
     return t ? &t->gameObject() : nullptr;
+}
+
+// The first object named `name` that shows, anywhere in the scene (a pop-up's close button).
+eng::GameObject* shownNamed(eng::Scene& scene, const char* name) {
+    eng::GameObject* found = nullptr;
+    const std::function<void(eng::Transform&)> walk = [&](eng::Transform& t) {
+        if (found || !t.gameObject().activeInHierarchy()) return;
+        if (t.gameObject().name() == name && shown(&t.gameObject())) {
+            found = &t.gameObject();
+            return;
+        }
+        for (eng::Transform* c : t.children()) walk(*c);
+    };
+    for (eng::GameObject* root : scene.roots()) walk(root->transform());
+    return found;
 }
 
 // The finger: taps and drags become pointer events, one per frame, and a
@@ -135,14 +154,40 @@ public:
         const std::pair<const eng::GameObject*, const char*> screens[] = {
             {m.UnlockPlayerScreen.get(), "the hero unlock dialog"}, {m.WeaponScreen.get(), "the weapon screen"},
             {m.LevelScreen.get(), "the day screen"},                {m.StoreScreen.get(), "the coin screen"},
+            {m.MissionScreen.get(), "the mission screen"},          {m.AchievementScreen.get(), "the trophy screen"},
+            {m.ChallengeScreen.get(), "the challenge screen"},      {m.NewGameScreen.get(), "the news panel"},
             {m.HomeScreen.get(), "the home screen"}};
         for (const auto& [go, name] : screens)
             if (shown(go)) return name;
         return "no screen the bot knows";
     }
 
+    // Rewards claimed since the last call.
+    std::pair<int, int> takeClaims() {
+        const std::pair<int, int> c{missionsClaimed_, achievementsClaimed_};
+        missionsClaimed_ = achievementsClaimed_ = 0;
+        return c;
+    }
+
     void step(MenuManager& m) {
         const PlayerData& p = m.playerData;
+        if (visit_.get() != &m) {
+            // A new visit of the menu: its rewards and challenges are looked at again.
+            visit_ = eng::Ref<MenuManager>(&m);
+            missionsSeen_ = achievementsSeen_ = challengesSeen_ = false;
+        }
+        // What pops up over the menu first: an advertisement, the news panel.
+        if (eng::GameObject* close = shownNamed(m.scene(), "BtnCloseAd")) {
+            finger_.tap(*close, settle_, "BtnCloseAd");
+            return;
+        }
+        if (shown(m.NewGameScreen.get())) {
+            tapNamed(m.NewGameScreen.get(), "BtnGo", settle_);
+            return;
+        }
+        if (shown(m.MissionScreen.get())) return missions(m);
+        if (shown(m.AchievementScreen.get())) return achievements(m);
+        if (shown(m.ChallengeScreen.get())) return challenges(m);
         if (shown(m.UnlockPlayerScreen.get())) {
             const int hero = m.storePlayer();
             const bool go = hero != 0 && canUnlock(p, hero);
@@ -158,6 +203,19 @@ public:
                     tapNamed(m.HomeScreen.get(), hero == 1 ? "BtnHero1" : "BtnHero2", settle_);
                     return;
                 }
+            // The marker on the missions button: a mission or an achievement reward waits.
+            if (shown(m.NotiIcon.get()) && !missionsSeen_) {
+                missionsSeen_ = true;
+                return tapNamed(m.HomeScreen.get(), "BtnMission", settle_);
+            }
+            if (shown(m.NotiIcon.get()) && !achievementsSeen_) {
+                achievementsSeen_ = true;
+                return tapNamed(m.HomeScreen.get(), "BtnAchievement", settle_);
+            }
+            if (!challengesSeen_ && challengeToPlay(m) >= 0) {
+                challengesSeen_ = true;
+                return tapNamed(m.HomeScreen.get(), "BtnChallenges", settle_);
+            }
             tapNamed(m.HomeScreen.get(), "BtnPlay", settle_);
             return;
         }
@@ -172,6 +230,73 @@ public:
 
 private:
     enum class WeaponStep { Bow, Arrows, Special, Traps, Start };
+
+    // Tries at a challenge before the bot leaves it for good.
+    static constexpr int kChallengeTries = 2;
+
+    // The first challenge not won yet that the bot is strong enough for: it has
+    // opened the day at the challenge's share of the campaign. -1 for none.
+    int challengeToPlay(const MenuManager& m) const {
+        const int days = static_cast<int>(m.DayLevels.size());
+        const int count = static_cast<int>(m.Challenges.size());
+        const ChallengesData won = PlayerConfig::GetChallengesData();
+        for (int c = 0; c < count; ++c) {
+            const bool done = c < static_cast<int>(won.IsCompleted.size()) && won.IsCompleted[static_cast<std::size_t>(c)];
+            const auto tried = tries_.find(c);
+            if (done || (tried != tries_.end() && tried->second >= kChallengeTries)) continue;
+            if (m.playerData.CurrentLevel >= (c + 1) * days / (count + 1)) return c;
+        }
+        return -1;
+    }
+
+    // Brings `item` into the list window of `screen` and taps it; false when it is not there.
+    bool tapInList(eng::GameObject* screen, eng::GameObject* item, const std::string& what) {
+        if (!item || !item->activeInHierarchy()) return false;
+        eng::GameObject* window = childNamed(screen, "ListScroll");
+        if (window && scrollTo(finger_, *window, *item, false, settle_, "the list")) return true;
+        finger_.tap(*item, kStoreTapFrames * 4, what);
+        return true;
+    }
+
+    void missions(MenuManager& m) {
+        for (int i = 0; i < 3; ++i) {
+            eng::GameObject* row = childNamed(m.MissionScreen.get(), ("Mission" + std::to_string(i)).c_str());
+            eng::GameObject* claim = childNamed(row, "UnlockBtn");
+            if (shown(claim)) {
+                finger_.tap(*claim, kStoreTapFrames * 4, "mission " + std::to_string(i + 1) + " claim");
+                ++missionsClaimed_;
+                return;
+            }
+        }
+        tapNamed(m.MissionScreen.get(), "BtnBack", settle_);
+    }
+
+    void achievements(MenuManager& m) {
+        if (eng::Transform* list = m.AchiementParent.get())
+            for (eng::Transform* entry : list->children()) {
+                const auto* view = entry->gameObject().getComponent<AchiementView>();
+                if (!view || !view->canTap()) continue;
+                if (tapInList(m.AchievementScreen.get(), view->LockBtn.get(), entry->gameObject().name() + " claim")) {
+                    if (!finger_.last().starts_with("drag")) ++achievementsClaimed_;
+                    return;
+                }
+            }
+        tapNamed(m.AchievementScreen.get(), "BtnBack", settle_);
+    }
+
+    void challenges(MenuManager& m) {
+        const int want = challengeToPlay(m);
+        if (eng::Transform* list = m.ChallengeParent.get(); list && want >= 0)
+            for (eng::Transform* entry : list->children()) {
+                const auto* view = entry->gameObject().getComponent<ChallengeView>();
+                if (!view || view->data().ChallengeID != want) continue;
+                if (tapInList(m.ChallengeScreen.get(), view->PlayBtn.get(), "challenge " + std::to_string(want + 1))) {
+                    if (!finger_.last().starts_with("drag")) ++tries_[want];
+                    return;
+                }
+            }
+        tapNamed(m.ChallengeScreen.get(), "BtnBack", settle_);
+    }
 
     static int refillPrice(const MenuManager& m) {
         const BowData* bow = m.currentBow();
@@ -312,6 +437,10 @@ private:
     Finger& finger_;
     int settle_;
     WeaponStep weaponStep_ = WeaponStep::Bow;
+    eng::Ref<MenuManager> visit_;
+    bool missionsSeen_ = false, achievementsSeen_ = false, challengesSeen_ = false;
+    std::map<int, int> tries_;  // taps on each challenge's PLAY
+    int missionsClaimed_ = 0, achievementsClaimed_ = 0;
 };
 
 // What the menu bought between two stored player records.
@@ -403,6 +532,7 @@ int playCampaign(const CampaignOptions& options, std::ostream& out, std::ostream
             afterResults = 0;
             lastProgress = frames;
             bought = purchasesBetween(lastEnd, PlayerConfig::GetPlayerData());
+            std::tie(bought.missions, bought.achievements) = menu.takeClaims();
             if (options.onBattleStart) options.onBattleStart(watch->report(options.frameSeconds));
         }
         if (watch && watch->gone()) watch.reset();
@@ -435,9 +565,10 @@ int playCampaign(const CampaignOptions& options, std::ostream& out, std::ostream
             // The results have shown: close what pops up over them, then home.
             if (reported && !finger.busy() && ++afterResults > kResultsFrames) {
                 eng::Scene& s = engine.scene();
+                if (eng::GameObject* close = shownNamed(s, "BtnCloseAd")) finger.tap(*close, settleFrames, "BtnCloseAd");
                 for (const char* path : {"RateUsScreen", "ArrowUnlockScreen", "BowUnlockScreen", "TrapUnlockScreen"}) {
                     eng::GameObject* popup = s.find(path);
-                    if (!shown(popup)) continue;
+                    if (finger.busy() || !shown(popup)) continue;
                     eng::GameObject* close = childNamed(popup, shown(childNamed(popup, "BtnLater")) ? "BtnLater" : "BtnOk");
                     if (shown(close)) finger.tap(*close, settleFrames, std::string(path) + " " + close->name());
                     break;

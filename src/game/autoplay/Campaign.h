@@ -3,10 +3,14 @@
 // would, from the start-up scene of a profile, by taps and drags alone.
 //
 // In the menu it looks at the screen that shows and taps what a player would:
-// a hero it can unlock, PLAY, the newest open day (scrolling the day grid to
-// it), then on the weapon screen a better bow when the coins allow, the normal
-// arrows up to the bow's capacity, a few special arrows and traps when the
-// coins run high, and START. In a battle the battle bot (Autoplay.h) plays at
+// it closes an advertisement or the news panel; while the marker on the
+// missions button shows it claims the mission and trophy rewards; it plays the
+// next challenge not won yet once it has opened the day at that challenge's
+// share of the campaign (two tries each); it unlocks a hero it can afford;
+// then PLAY, the newest open day (scrolling the day grid to it), and on the
+// weapon screen a better bow when the coins allow, the normal arrows up to the
+// bow's capacity, one special arrow of each kind, more of them and traps from
+// what is left over its savings for the next bow or hero, and START. In a battle the battle bot (Autoplay.h) plays at
 // the chosen skill, laying the traps it holds before the fight; on the results
 // it closes what pops up and goes home. A lost day is chosen again, since it
 // stays the newest open day. Each battle prints one line: the battle's summary

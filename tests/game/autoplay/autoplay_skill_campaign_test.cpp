@@ -26,10 +26,12 @@ using game::Skill;
 // The shipped records with short days of the test's own, put back at the end.
 class ShortDays {
 public:
-    explicit ShortDays(std::vector<game::LevelData> days, int challenges = 1) {
+    explicit ShortDays(std::vector<game::LevelData> days, int challenges = 1,
+                       std::vector<game::AchiementData> achievements = {}) {
         game::DesignData d = menutest::shippedDesign();
         d.levels = std::move(days);
         d.challenges.resize(static_cast<std::size_t>(challenges));
+        d.achievements = std::move(achievements);
         game::Design::install(d);
         previous_ = eng::PreferenceStore::setCurrent(eng::PreferenceStore::openInMemory());
     }
@@ -120,7 +122,7 @@ std::vector<nlohmann::json> linesOf(const std::string& text) {
 }
 
 TEST(AutoplayCampaign, PlaysThreeBattlesFromANewProfileThroughTheMenuAndStoresWhatItSays) {
-    ShortDays days({grunts(2), grunts(3), grunts(3)});
+    ShortDays days({grunts(2), grunts(3), grunts(3)}, 0);
     game::CampaignOptions o;
     o.skill = Skill::Good;
     o.battles = 3;
@@ -160,6 +162,39 @@ TEST(AutoplayCampaign, PlaysThreeBattlesFromANewProfileThroughTheMenuAndStoresWh
     EXPECT_EQ(stored.Coins, lines[2]["coins_after"].get<int>());
     EXPECT_EQ(stored.Coins, summary["coins"].get<int>());
     EXPECT_EQ(stored.CurrentLevel, day);
+}
+
+TEST(AutoplayCampaign, ClaimsAnEarnedTrophyAndPlaysAChallengeOnceStrongEnough) {
+    // One trophy for the first kill; one challenge, for a player past the first of two days.
+    ShortDays days({grunts(2), grunts(2)}, 1,
+                   {{.Achiement = "Kill x enemy", .AchiType = game::AchiementType::enemy, .TargetValue = 1, .Coin = 50}});
+    game::CampaignOptions o;
+    o.skill = Skill::Good;
+    o.battles = 4;
+    o.json = true;
+    o.progress = false;
+    std::ostringstream out, err;
+    ASSERT_EQ(game::playCampaign(o, out, err), 0) << err.str();
+    const auto lines = linesOf(out.str());
+    ASSERT_EQ(lines.size(), 5u) << out.str();
+    ASSERT_TRUE(lines[0].contains("level")) << "a day first";
+    ASSERT_EQ(lines[0]["outcome"], "won") << out.str();
+    const auto& second = lines[1];
+    EXPECT_EQ(second["claimed"]["achievements"], 1) << second.dump();
+    EXPECT_EQ(second["coins_before"].get<int>(), lines[0]["coins_after"].get<int>() + 50 -
+                                                     second["bought"]["arrows"].get<int>() *
+                                                         menutest::shippedDesign().arrows[0].Coins)
+        << "the trophy's coins, less the arrows bought back";
+    int challengeLines = 0, won = 0;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        if (!lines[i].contains("challenge")) continue;
+        ++challengeLines;
+        EXPECT_EQ(lines[i]["challenge"], 0);
+        won += lines[i]["outcome"] == "won" ? 1 : 0;
+        EXPECT_EQ(lines[i]["claimed"]["achievements"], i == 1 ? 1 : 0) << "claimed once";
+    }
+    EXPECT_GE(challengeLines, 1) << out.str();
+    EXPECT_LE(challengeLines, won > 0 ? 1 : 2) << "a won challenge is not played again; a lost one twice at most";
 }
 
 TEST(AutoplayCampaign, TheWatchdogSaysWhereItStoodAndEndsTheRun) {
