@@ -111,8 +111,11 @@ std::string kindsOf(const std::vector<EnemyType>& enemies) {
         counts[name] += e.EnemyCount;
     }
     std::string text;
-    for (const std::string& n : order)
-        if (counts[n] > 0) text += (text.empty() ? "" : " ") + n + " " + std::to_string(counts[n]);
+    for (const std::string& n : order) {
+        if (counts[n] <= 0) continue;
+        if (!text.empty()) text += ' ';
+        text += n + " " + std::to_string(counts[n]);
+    }
     return text;
 }
 
@@ -156,7 +159,8 @@ std::string chart(const std::vector<Row>& days, Skill skill) {
             svg << "<text x=\"" << x + step / 2 << "\" y=\"" << kH - kBottom + 16 << "\" text-anchor=\"middle\">" << d + 1
                 << "</text>\n";
         const double ly = kTop + plotH * (1.0 - r.mean(r.seconds) / longest);
-        line += (line.empty() ? "" : " ") + fixed(x + step / 2, 1) + "," + fixed(ly, 1);
+        if (!line.empty()) line += ' ';
+        line += fixed(x + step / 2, 1) + "," + fixed(ly, 1);
     }
     svg << "<polyline points=\"" << line << "\" fill=\"none\" stroke=\"#c0392b\" stroke-width=\"2\"/>\n"
         << "<text x=\"" << kW / 2 << "\" y=\"" << kH - 12 << "\" text-anchor=\"middle\">day</text>\n"

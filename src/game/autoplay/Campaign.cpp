@@ -170,7 +170,6 @@ public:
     }
 
     void step(MenuManager& m) {
-        const PlayerData& p = m.playerData;
         if (visit_.get() != &m) {
             // A new visit of the menu: its rewards and challenges are looked at again.
             visit_ = eng::Ref<MenuManager>(&m);
@@ -190,7 +189,7 @@ public:
         if (shown(m.ChallengeScreen.get())) return challenges(m);
         if (shown(m.UnlockPlayerScreen.get())) {
             const int hero = m.storePlayer();
-            const bool go = hero != 0 && canUnlock(p, hero);
+            const bool go = hero != 0 && canUnlock(m, hero);
             tapNamed(m.UnlockPlayerScreen.get(), go ? "BtnUnlockPlayer" : "BtnClose", settle_);
             return;
         }
@@ -199,7 +198,7 @@ public:
         if (shown(m.LevelScreen.get())) return chooseDay(m);
         if (shown(m.HomeScreen.get())) {
             for (int hero : {1, 2})
-                if (canUnlock(p, hero)) {
+                if (canUnlock(m, hero)) {
                     tapNamed(m.HomeScreen.get(), hero == 1 ? "BtnHero1" : "BtnHero2", settle_);
                     return;
                 }
@@ -326,11 +325,13 @@ private:
     // Coins that may go on special arrows and traps: what is left over the savings.
     static int extras(const MenuManager& m) { return spare(m) - savingFor(m); }
 
-    static bool canUnlock(const PlayerData& p, int hero) {
+    // A hero open at the player's level that it can pay for and still keep its refills.
+    static bool canUnlock(const MenuManager& m, int hero) {
+        const PlayerData& p = m.playerData;
         const bool owned = hero == 1 ? p.IsMirova : p.IsTarsel;
         const int level = hero == 1 ? MenuManager::mirovaLevel() : MenuManager::tarselLevel();
         const int price = hero == 1 ? p.MirovaCoin : p.TarselCoin;
-        return !owned && p.ExperienceLevel >= level && p.Coins >= price;
+        return !owned && p.ExperienceLevel >= level && spare(m) >= price;
     }
 
     void tapNamed(eng::GameObject* root, const char* name, int waitFrames) {
@@ -401,8 +402,8 @@ private:
                     const ArrowStore* row = m.arrowStores[id].get();
                     const int stock = std::min(kSpecialStock, row ? row->maxArrow() : 0);
                     if (p.ExperienceLevel < kind.MaxLevel || !row || row->currentArrow() >= stock) continue;
-                    // One of each kind is kept whatever the savings; more only from what is left over them.
-                    if ((row->currentArrow() > 0 ? extras(m) : spare(m)) < kind.Coins) continue;
+                    // Special arrows win the hard days: kept whatever the savings.
+                    if (spare(m) < kind.Coins) continue;
                     return buyRow(m.arrowStores[id].get());
                 }
                 weaponStep_ = WeaponStep::Traps;
@@ -465,7 +466,10 @@ std::string shownScreens(eng::Scene& scene) {
         const std::string& name = t.gameObject().name();
         const bool screen = name.ends_with("Screen") || name.ends_with("Store") || name.ends_with("Btns") ||
                             name.ends_with("Btn");
-        if (screen && shown(&t.gameObject())) names += (names.empty() ? "" : ", ") + name;
+        if (screen && shown(&t.gameObject())) {
+            if (!names.empty()) names += ", ";
+            names += name;
+        }
         if (depth < 3)
             for (eng::Transform* c : t.children()) walk(*c, depth + 1);
     };

@@ -9,8 +9,9 @@
 // share of the campaign (two tries each); it unlocks a hero it can afford;
 // then PLAY, the newest open day (scrolling the day grid to it), and on the
 // weapon screen a better bow when the coins allow, the normal arrows up to the
-// bow's capacity, one special arrow of each kind, more of them and traps from
-// what is left over its savings for the next bow or hero, and START. In a battle the battle bot (Autoplay.h) plays at
+// bow's capacity, a few special arrows of each kind, traps from what is left
+// over its savings for the next bow or hero, and START. Every purchase keeps
+// two refills of normal arrows in hand. In a battle the battle bot (Autoplay.h) plays at
 // the chosen skill, laying the traps it holds before the fight; on the results
 // it closes what pops up and goes home. A lost day is chosen again, since it
 // stays the newest open day. Each battle prints one line: the battle's summary
