@@ -49,6 +49,9 @@ constexpr int kResultsFrames = 60;
 constexpr int kReserveRefills = 2;
 // Special arrows of each kind and traps of each kind the bot stocks when it can spare the coins.
 constexpr int kSpecialStock = 3;
+// Coins a bow or a hero leaves for special arrows besides the refills: the day
+// after a purchase is no weaker for it.
+constexpr int kSpecialReserve = 200;
 constexpr int kTrapStock = 1;
 
 eng::ui::ScreenRect boundsOf(const eng::GameObject& go) { return eng::ui::screenBounds(eng::ui::placementOf(go)); }
@@ -331,7 +334,7 @@ private:
         const bool owned = hero == 1 ? p.IsMirova : p.IsTarsel;
         const int level = hero == 1 ? MenuManager::mirovaLevel() : MenuManager::tarselLevel();
         const int price = hero == 1 ? p.MirovaCoin : p.TarselCoin;
-        return !owned && p.ExperienceLevel >= level && spare(m) >= price;
+        return !owned && p.ExperienceLevel >= level && spare(m) - kSpecialReserve >= price;
     }
 
     void tapNamed(eng::GameObject* root, const char* name, int waitFrames) {
@@ -361,7 +364,7 @@ private:
             if (!view || p.ExperienceLevel < view->data.MaxLevel) continue;
             const auto id = static_cast<std::size_t>(view->data.BowID);
             const bool owned = id < p.weapon.BowPurchaseStatus.size() && p.weapon.BowPurchaseStatus[id];
-            if (!owned && spare(m) < view->data.Coins) continue;
+            if (!owned && spare(m) - kSpecialReserve < view->data.Coins) continue;
             if (!best || view->data.NormalArrowMax > best->data.NormalArrowMax) best = view;
         }
         return best;
