@@ -1,5 +1,7 @@
 #include "game/battle/GameUI.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/BuildSettings.h"
+#include "game/battle/AimTutorial.h"
 #include "game/battle/ArrowGame.h"
 #include "game/battle/BattleProfile.h"
 #include "game/battle/HitFeedback.h"
@@ -91,6 +94,14 @@ void GameUI::Start() {
         setButtonVolume(player->IsSound);
         ShowCoins();
     }
+}
+
+void GameUI::Update() {
+    if (purseShown_ >= purseLanded_) return;
+    // About a third of a second for a kill's 30, however many land at once.
+    const int step = std::max(1, (purseLanded_ - purseShown_) / 8);
+    purseShown_ = std::min(purseLanded_, purseShown_ + step);
+    ShowCoins();
 }
 
 // --- battle director, enemies, archer ---
@@ -205,6 +216,7 @@ void GameUI::ArrowFire() {
     SetAchievementArrowData(kind);
     addSaturating(player->ArrowFire, 1);
     addSaturating(Mdata.ArrowShoot, 1);
+    if (auto* tutorial = AimTutorial::Instance.get()) tutorial->shotFired();
     if (player->weapon.Arrows[0] != 0 && kind > 0) {
         selectNormalArrow();
     } else if (player->weapon.Arrows[0] == 0 && TotalPlayerArrow > 0) {
@@ -540,7 +552,17 @@ void GameUI::ShowCoinsIn(eng::Transform& parent) {
 }
 
 void GameUI::ShowCoins() {
-    if (const PlayerData* player = profile()) setLabel(tCoins, player->Coins);
+    const PlayerData* player = profile();
+    if (!player) return;
+    int shown = player->Coins;
+    if (CoinBase && coinHome_ && CoinBase->parent() == coinHome_.get()) addSaturating(shown, purseShown_);
+    setLabel(tCoins, shown);
+}
+
+void GameUI::coinLanded(int coins) {
+    // Once decided, the results count the purse themselves.
+    if (battleDecided()) return;
+    addSaturating(purseLanded_, coins);
 }
 
 void GameUI::ReturnCoins() {

@@ -112,6 +112,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // --- called by the battle director, the enemies and the archer ---
@@ -186,6 +187,12 @@ public:
     void ShowCoins();
     // Moves the coin counter back to the battle panel.
     void ReturnCoins();
+    // A kill's coin has flown into the counter: on the battle panel the counter
+    // counts up by `coins` over a few frames. The purse stays the battle's until
+    // the results pay it; a dialog's counter shows only the coins to spend.
+    void coinLanded(int coins);
+    // The purse the battle panel's counter shows beside the coins.
+    [[nodiscard]] int purseShown() const { return purseShown_; }
 
     // --- results (LevelResults) ---
     eng::Sequence IeGameComplete(bool IsWin) { return results.IeGameComplete(IsWin); }
@@ -207,6 +214,8 @@ private:
     void saveProgress(const PlayerData& player);
 
     eng::Ref<eng::Transform> coinHome_;  // where the coin counter sits in the battle panel
+    int purseShown_ = 0;   // counts up toward purseLanded_, a step a frame
+    int purseLanded_ = 0;  // coins of the kills whose coin has reached the counter
 };
 
 }  // namespace game

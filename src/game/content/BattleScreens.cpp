@@ -22,6 +22,7 @@
 #include "game/battle/UnlockEndLevel.h"
 #include "game/content/Build.h"
 #include "game/content/StoreRows.h"
+#include "game/content/TutorialScreens.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
 #include "game/store/ArrowStore.h"
@@ -73,6 +74,9 @@ void buildHitFeedback(eng::GameObject& play, GameUI& ui) {
     edge.setActive(false);
     feedback.lowHealthEdge = &edge;
     feedback.popLayer = &panel(play, "HitPops");
+    if (ui.CoinBase)
+        if (eng::Transform* icon = ui.CoinBase->find("coin"))
+            feedback.coinTarget = icon->gameObject().getComponent<eng::ui::RectTransform>();
 }
 
 // --- arrow bar: the normal arrow at the right, special kinds to its left ---
@@ -426,6 +430,7 @@ void buildBattleScreens(eng::GameObject& canvas, GameUI& ui, GameManager& gm) {
         buildHud(*ui.GamePlayScreen, ui);
         buildArrowBar(*ui.GamePlayScreen, ui);
         buildHitFeedback(*ui.GamePlayScreen, ui);
+        buildAimTutorial(*ui.GamePlayScreen, ui);
     }
     buildTrapBar(canvas, ui, gm);
     buildWeaponScreen(canvas, ui);
