@@ -86,6 +86,7 @@ void GameUI::publishScopes() {
 void GameUI::Start() {
     Mdata = PlayerConfig::GetMissionData();
     achievementData = PlayerConfig::GetAchiementData();
+    headShotsAtStart_ = achievementData.HeadShot;
     SetArrowsOnUI();
     SetTrapOnUI();
     if (const PlayerData* player = profile()) {
@@ -119,6 +120,7 @@ void GameUI::PlayStarted() {
 void GameUI::SetEnemyText(int TotalEnemy, bool Iskill, int points) {
     setLabel(tLeftEnemy, TotalEnemy);
     if (!Iskill) return;
+    addSaturating(KillsThisBattle, 1);
     // Counters stop at their top instead of wrapping round into debt.
     addSaturating(achievementData.KillEnemy, 1);
     const int hero = director() ? director()->CurrentPlayer : 0;
@@ -215,6 +217,7 @@ void GameUI::ArrowFire() {
     --TotalPlayerArrow;
     SetAchievementArrowData(kind);
     addSaturating(player->ArrowFire, 1);
+    addSaturating(ShotsThisBattle, 1);
     addSaturating(Mdata.ArrowShoot, 1);
     if (auto* tutorial = AimTutorial::Instance.get()) tutorial->shotFired();
     if (player->weapon.Arrows[0] != 0 && kind > 0) {

@@ -101,6 +101,11 @@ public:
     XpLevels XpData;
     bool IsGamePlaying = false;
     eng::Ref<eng::ui::Text> tRefillAllCoins;  // its parent is the refill-all panel
+    // The results' summary (LevelResults): three star images, the line with the
+    // day, kills and head shots, and the tip a lost day shows in the stars' place.
+    std::array<eng::Ref<eng::ui::Image>, 3> ResultStars;
+    eng::Ref<eng::ui::Text> tResultStats;
+    eng::Ref<eng::ui::Text> tResultTip;
 
     // --- battle state ---
     MissionData Mdata;               // loaded when the screens start
@@ -109,6 +114,10 @@ public:
     int EarnCoins = 0;
     int TotalPlayerArrow = 0;   // arrows held over the unlocked kinds
     int RefillArrowCoins = 0;   // the weapon screen's refill-all price
+    // This battle's shots, kills and head hits, for the results' summary.
+    int ShotsThisBattle = 0;
+    int KillsThisBattle = 0;
+    [[nodiscard]] int headShotsThisBattle() const { return achievementData.HeadShot - headShotsAtStart_; }
 
     void Awake() override;
     void Start() override;
@@ -214,6 +223,7 @@ private:
     void saveProgress(const PlayerData& player);
 
     eng::Ref<eng::Transform> coinHome_;  // where the coin counter sits in the battle panel
+    int headShotsAtStart_ = 0;
     int purseShown_ = 0;   // counts up toward purseLanded_, a step a frame
     int purseLanded_ = 0;  // coins of the kills whose coin has reached the counter
 };
