@@ -113,8 +113,13 @@ void GameUI::SetBeforeGameUI() {
 }
 
 void GameUI::PlayStarted() {
-    // At a start without traps to lay the screens' own Start builds the bar.
-    if (started()) SetArrowsOnUI();
+    // At a start without traps to lay the screens' own Start builds the bars.
+    if (!started()) return;
+    SetArrowsOnUI();
+    // The kinds that cannot be laid were kept off the bar while traps were laid.
+    const PlayerData* player = profile();
+    for (const auto& widget : trapGames)
+        if (widget && player && player->ExperienceLevel >= widget->Data.MaxLevel) widget->gameObject().setActive(true);
 }
 
 void GameUI::SetEnemyText(int TotalEnemy, bool Iskill, int points) {
@@ -253,7 +258,8 @@ void GameUI::SetTrapOnUI() {
     for (const auto& widget : trapGames) {
         if (!widget || player->ExperienceLevel < widget->Data.MaxLevel) continue;
         widget->InitStart();
-        widget->gameObject().setActive(true);
+        // While traps are laid the bar offers only what can be laid on a path.
+        widget->gameObject().setActive(IsGamePlaying || GameManager::CanLayBeforeBattle(widget->Data.TrapID));
     }
 }
 

@@ -127,7 +127,8 @@ public:
     // --- called by the battle director, the enemies and the archer ---
     // Battle panel hidden, before-battle panel shown.
     void SetBeforeGameUI();
-    // Play has begun after traps were laid: the arrow bar and the gate are set for it.
+    // Play has begun after traps were laid: the arrow bar and the gate are set
+    // for it, and every unlocked trap kind joins the trap bar.
     void PlayStarted();
     // Shows the enemies left; with `Iskill` also books the kill: counters, 30
     // coins and `points` experience into the purse.
@@ -140,7 +141,8 @@ public:
     // Rebuilds the arrow bar from the profile and opens the shooting gate while
     // arrows are left; with none left opens the normal arrow's refill dialog.
     void SetArrowsOnUI();
-    // Shows the trap buttons the player's level has reached.
+    // Shows the trap buttons the player's level has reached; while traps are
+    // laid, only those of the kinds that can be laid on a path.
     void SetTrapOnUI();
     // Opens the refill dialog for arrow kind `Id`, with the battle frozen.
     void OpenArrowScreen(int Id);

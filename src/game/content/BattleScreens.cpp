@@ -137,7 +137,7 @@ void buildTrapBar(eng::GameObject& canvas, GameUI& ui, GameManager& gm) {
             if (!self || !GameUI::Instance) return;
             if (GameUI::Instance->IsGamePlaying)
                 self->BtnSelectTrap();
-            else if (director && t > 0)
+            else if (director && GameManager::CanLayBeforeBattle(t))
                 director->PlaceTrap(t);
         });
         slot.setActive(false);
