@@ -55,7 +55,13 @@ void GameUI::Awake() {
         publishScopes();
     }
     MenuManager::CurrentScene = 2;
-    if (CoinBase) coinHome_ = CoinBase->parent();
+    if (CoinBase) {
+        coinHome_ = CoinBase->parent();
+        if (const auto* rect = CoinBase->gameObject().getComponent<eng::ui::RectTransform>()) {
+            coinAnchor_ = rect->anchorMin();
+            coinAt_ = rect->anchoredPosition();
+        }
+    }
 }
 
 void GameUI::OnDestroy() {
@@ -342,7 +348,13 @@ void GameUI::BtnWeapon() {
     setShown(NoCoinGO, false);
     setShown(VideoAdBtn, false);
     SetArrowStoreScreen();
-    if (ArrowScreen) ShowCoinsIn(ArrowScreen->transform());
+    // On the screen's card, clear of its edge and its close button.
+    if (ArrowScreen) {
+        if (eng::Transform* card = ArrowScreen->transform().find("card"))
+            ShowCoinsIn(*card, kWeaponCoinsAt);
+        else
+            ShowCoinsIn(ArrowScreen->transform());
+    }
     setShown(ArrowScreen, true);
 }
 
@@ -557,7 +569,23 @@ void GameUI::BtnRateNow() {
 
 void GameUI::ShowCoinsIn(eng::Transform& parent) {
     if (CoinBase) CoinBase->setParent(&parent, false);
+    cornerCoins();
     ShowCoins();
+}
+
+void GameUI::ShowCoinsIn(eng::Transform& parent, glm::vec2 at) {
+    ShowCoinsIn(parent);
+    if (auto* rect = CoinBase ? CoinBase->gameObject().getComponent<eng::ui::RectTransform>() : nullptr) {
+        rect->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect->setAnchoredPosition(at);
+    }
+}
+
+void GameUI::cornerCoins() {
+    if (auto* rect = CoinBase ? CoinBase->gameObject().getComponent<eng::ui::RectTransform>() : nullptr) {
+        rect->setAnchors(coinAnchor_, coinAnchor_);
+        rect->setAnchoredPosition(coinAt_);
+    }
 }
 
 void GameUI::ShowCoins() {
@@ -576,6 +604,7 @@ void GameUI::coinLanded(int coins) {
 
 void GameUI::ReturnCoins() {
     if (CoinBase && coinHome_) CoinBase->setParent(coinHome_.get(), false);
+    cornerCoins();
     ShowCoins();
 }
 

@@ -77,6 +77,8 @@ public:
     eng::Ref<eng::ui::RectTransform> MainXpTF;
     eng::Ref<eng::ui::RectTransform> XplevelBG;
     eng::Ref<eng::ui::RectTransform> VictoryBg;
+    // Where the coin counter sits on the weapon screen's card, from its centre.
+    static constexpr glm::vec2 kWeaponCoinsAt{-620.0f, 375.0f};
     // Layouts of the weapon screen: entry k-1 lays out k rows, its children are the slots.
     std::vector<eng::Ref<eng::Transform>> ArrowStorePos;
     eng::Ref<eng::Transform> CoinBase;  // the coin counter; moved under whichever dialog is open
@@ -192,8 +194,11 @@ public:
     void SetAchievementArrowData(int Lastarrow);
 
     // --- the coin counter ---
-    // Moves the coin counter under `parent` (a dialog) and shows the coins.
+    // Moves the coin counter under `parent` (a dialog) and shows the coins: at
+    // the corner where it sits on the battle panel, or with `at`, centred that
+    // far from the centre of `parent` (a card it would otherwise overlap).
     void ShowCoinsIn(eng::Transform& parent);
+    void ShowCoinsIn(eng::Transform& parent, glm::vec2 at);
     // Shows the profile's coins.
     void ShowCoins();
     // Moves the coin counter back to the battle panel.
@@ -224,7 +229,11 @@ private:
     // kill of the process keeps all three or none, so their counts stay alike.
     void saveProgress(const PlayerData& player);
 
+    // Puts the coin counter back at its corner of whatever it is under.
+    void cornerCoins();
+
     eng::Ref<eng::Transform> coinHome_;  // where the coin counter sits in the battle panel
+    glm::vec2 coinAnchor_{1.0f}, coinAt_{0.0f};  // and its place there
     int headShotsAtStart_ = 0;
     int purseShown_ = 0;   // counts up toward purseLanded_, a step a frame
     int purseLanded_ = 0;  // coins of the kills whose coin has reached the counter
