@@ -59,10 +59,12 @@ void AimTutorial::Update() {
     }
     if (!teaching_ || shot_) return;
     // Only while a draw would be taken: not while traps are laid, the game is
-    // paused or a dialog holds the battle.
+    // paused, a dialog holds the battle or the weapon screen covers it.
     const GameManager* gm = GameManager::Instance.get();
     const GameUI* ui = GameUI::Instance.get();
-    const bool open = gm && ui && gm->IsCanShoot && ui->IsGamePlaying && eng::Time::timeScale > 0.0f;
+    const bool weaponScreen = ui && ui->ArrowScreen && ui->ArrowScreen->activeSelf();
+    const bool open =
+        gm && ui && gm->IsCanShoot && ui->IsGamePlaying && eng::Time::timeScale > 0.0f && !weaponScreen;
     if (!open) {
         setShown(handGroup, false);
         handClock_ = 0.0f;

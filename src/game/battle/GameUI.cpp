@@ -104,7 +104,8 @@ void GameUI::Start() {
 }
 
 void GameUI::Update() {
-    if (purseShown_ >= purseLanded_) return;
+    // Once decided the results count the coins on this counter themselves.
+    if (purseShown_ >= purseLanded_ || battleDecided()) return;
     // About a third of a second for a kill's 30, however many land at once.
     const int step = std::max(1, (purseLanded_ - purseShown_) / 8);
     purseShown_ = std::min(purseLanded_, purseShown_ + step);
