@@ -77,6 +77,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene");
     cli.add_flag("--headless", o.headless,
                  "Run without a window: with --script, run it; alone, print the saved profile");
+    cli.add_option("--ads", o.ads,
+                   "How the local ad service answers: fill (ads load), nofill (loads fail), offline (no network); "
+                   "given, it also answers the menu's network test (default: fill, the device's network)")
+        ->check(CLI::IsMember({"fill", "nofill", "offline"}));
     cli.add_flag("--no-kill-cam{false}", o.killCam, "Window play: no slow-motion camera on the last kill of a day");
     cli.add_option("--script", o.scriptFile, "Run a script of input and checks against the real scenes")
         ->check(CLI::ExistingFile);

@@ -21,6 +21,7 @@ struct Options {
     std::string scene;             // start scene instead of the start-up scene
     bool headless = false;
     bool killCam = true;           // window play: the slow-motion camera on the last kill
+    std::string ads;               // "fill", "nofill" or "offline"; empty: fill, and the platform's reachability
     // Command arguments.
     std::string scriptFile;
     int level = 0;

@@ -19,6 +19,7 @@
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/TestScenes.h"
+#include "game/ads/AdSettings.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/content/Content.h"
 #include "game/design/Design.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
 
     if (runsTheGame(o.command)) {
         game::registerContent();
+        game::applyAdsOption(o.ads);
         std::string error;
         if (!game::Design::load(game::Design::defaultDir(), &error)) {
             std::cerr << "bowhold: " << error << "\n";

@@ -14,7 +14,7 @@ TEST(CommandLine, VersionAndHelpSucceed) {
     EXPECT_NE(v.out.find("bowhold"), std::string::npos);
     auto h = runBowhold("--help");
     EXPECT_EQ(h.exitCode, 0);
-    for (const char* word : {"autoplay", "profile", "screenshot", "bench", "--data-dir", "--seed"})
+    for (const char* word : {"autoplay", "profile", "screenshot", "bench", "--data-dir", "--seed", "--ads"})
         EXPECT_NE(h.out.find(word), std::string::npos) << word << " missing from --help";
 }
 
@@ -27,6 +27,8 @@ TEST(CommandLine, MisuseExitsWithTwo) {
         "--fixed-dt 0",
         "--fixed-dt 5",
         "--log-level chatty",
+        "--ads maybe",
+        "autoplay --ads",
         "profile",
         "profile frobnicate",
         "screenshot --out x.png",

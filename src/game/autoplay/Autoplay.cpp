@@ -24,6 +24,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/runtime/Offscreen.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ads/LocalAdService.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/ArrowGame.h"
 #include "game/battle/EnemyManager.h"
@@ -356,6 +357,12 @@ void AutoplayBot::LateUpdate() {
     const bool challenge = MenuManager::IsChallengeMode;
     auto* cm = challengeDirector();
     auto* gm = director();
+    // An ad over the game: closed as a player would, by its close button once it shows.
+    if (const LocalAdService* ads = LocalAdService::Instance.get(); ads && ads->shownPanel()) {
+        if (tapWait_ > 0) --tapWait_;
+        else if (eng::GameObject* close = ads->visibleCloseButton()) tap(*close);
+        return;
+    }
     if (challenge ? !cm || cm->decided() : !gm || gm->battleEnded()) return;
     if (tapWait_ > 0) {
         --tapWait_;
