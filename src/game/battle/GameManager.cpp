@@ -86,7 +86,7 @@ void GameManager::SetTrapBeforeGame() {
 }
 
 void GameManager::PlaceTrap(int trap) {
-    if (trap != 1 && trap != 2) return;
+    if (!CanLayBeforeBattle(trap)) return;
     // One trap per path: laying a second one would hide the first, which could
     // then never be taken back into the inventory.
     if (std::find(TrapPlaceNo.begin(), TrapPlaceNo.end(), CurrentSP) != TrapPlaceNo.end()) return;

@@ -78,6 +78,9 @@ public:
 
     // Offers trap laying when the player owns a rock or a bomb, else starts the battle.
     void SetTrapBeforeGame();
+    // Whether trap kind `trap` can be laid on a path before the battle: the rock
+    // (1) and the bomb (2); the spike trap is only dropped during it.
+    [[nodiscard]] static constexpr bool CanLayBeforeBattle(int trap) { return trap == 1 || trap == 2; }
     // Lays trap 1 (rock) or 2 (bomb) on the current path. A path holds one trap:
     // on a path that has one, or with none of that kind left, nothing changes.
     void PlaceTrap(int trap);

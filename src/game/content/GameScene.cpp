@@ -496,18 +496,21 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
 
     // The before-battle panel: lay traps on either path, then play.
     eng::GameObject& before = panel(canvasGo, "BeforeGameScreen");
-    label(before, "title", "Lay your traps", {0.5f, 1}, {0, -170}, {900, 90}, 64);
-    label(before, "hint", "Tap a trap below to lay it on this path", {0.5f, 1}, {0, -240}, {1100, 60}, 36,
+    // On a card of its own, so the words read over the bright field.
+    eng::GameObject& heading = uiNode(before, "heading", {0.5f, 1}, {0, -205}, {1180, 170});
+    heading.addComponent<eng::ui::Image>(glm::vec4(0.05f, 0.07f, 0.1f, 0.72f)).setCornerRadius(28);
+    label(heading, "title", "Lay your traps", {0.5f, 0.5f}, {0, 30}, {900, 90}, 64).setBold(true);
+    label(heading, "hint", "Tap a trap below to lay it on this path", {0.5f, 0.5f}, {0, -40}, {1100, 60}, 36,
           glm::vec4(1, 1, 1, 0.85f));
-    button(before, "BtnNextPath", "Other path", {1, 0}, {-420, 120}, {300, 110}, rgb(0x3d7bd9))
+    button(before, "BtnNextPath", "OTHER PATH", {1, 0}, {-540, 120}, {460, 110}, rgb(0x3d7bd9), "next")
         .onClick.add([director] {
             if (director) director->NextTrapPath();
         });
-    button(before, "BtnPlay", "FIGHT", {1, 0}, {-150, 120}, {220, 110}, rgb(0x3aa84a)).onClick.add([director] {
+    button(before, "BtnPlay", "FIGHT", {1, 0}, {-170, 120}, {260, 110}, rgb(0x3aa84a), "play").onClick.add([director] {
         if (director) director->BtnPlayGame();
     });
-    eng::ui::Button& remove = button(before, "RemoveTrapBtn", "Take back", {0.5f, 0}, {0, 300}, {300, 100},
-                                     rgb(0xd9623d));
+    eng::ui::Button& remove = button(before, "RemoveTrapBtn", "TAKE BACK", {0.5f, 0}, {0, 300}, {420, 104},
+                                     rgb(0xd9623d), "back");
     remove.onClick.add([director] {
         if (director) director->RemoveTrap();
     });
