@@ -46,6 +46,14 @@ TEST(CommandLine, MisuseExitsWithTwo) {
         "--headless --scene NoSuchScene",
         "--data-dir ''",
         "profile show --data-dir ''",
+        // The bot's skills and the campaign's and balance's own options.
+        "autoplay --skill expert",
+        "autoplay --battles 3",
+        "autoplay --campaign --level 2",
+        "autoplay --campaign --challenge 0",
+        "autoplay --campaign --battles 0",
+        "balance --seeds 0",
+        "balance --skill expert",
     };
     for (const char* args : cases) EXPECT_EQ(runBowhold(args).exitCode, 2) << "bowhold " << args;
 }

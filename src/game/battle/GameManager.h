@@ -33,6 +33,9 @@ namespace game {
 inline constexpr int kSpawnPathCount = 3;
 inline constexpr int kHeroCount = 3;
 inline constexpr int kTrapKindCount = 3;
+// Normal arrows a battle starts with at least, when the coins cannot buy that
+// many: without them a player with no arrows and few coins could win no day again.
+inline constexpr int kSpareArrows = 12;
 
 class GameManager final : public eng::Behaviour {
 public:
@@ -128,6 +131,8 @@ public:
     [[nodiscard]] static std::array<int, 2> pathsForDraw(int r);
 
 private:
+    // Tops the normal arrows up to kSpareArrows, free, for a player who cannot buy them.
+    void giveSpareArrows();
     eng::Sequence StartGame();
     eng::Sequence IeMoveCam();
     void placeCamera(int path);
