@@ -6,8 +6,9 @@
 namespace eng {
 
 struct Time {
-    // Scaled seconds since the previous frame: unscaledDeltaTime * timeScale.
-    // Inside FixedUpdate it reads as fixedDeltaTime.
+    // Scaled seconds since the previous frame: unscaledDeltaTime * timeScale,
+    // less the part a hit-stop holds, and 0 while `frozen`. Inside FixedUpdate
+    // it reads as fixedDeltaTime.
     static inline float deltaTime = 0.0f;
     // Wall-clock frame time, capped by the loop; only for what runs while paused.
     static inline float unscaledDeltaTime = 0.0f;
@@ -28,7 +29,8 @@ struct Time {
     // Set while something covers the whole game (a full-screen advertisement):
     // game time stands still (deltaTime 0) without touching timeScale, so a
     // value the game sets meanwhile (a dialog that closes, a reward that
-    // resumes the battle) takes effect once the cover goes. Unscaled time runs on.
+    // resumes the battle) takes effect once the cover goes. A hit-stop under
+    // the cover waits for it to go. Unscaled time runs on.
     static inline bool frozen = false;
 
     // Holds game time still for the next `seconds` of unscaled time, from the

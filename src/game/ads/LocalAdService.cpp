@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -40,6 +41,9 @@ LocalAdService::Panel barePanel(eng::Scene& scene, LocalAdService::PanelKind) {
     p.close = close.addComponent<eng::ui::Button>();
     return p;
 }
+
+// A countdown's number: the whole seconds left, rounded up ("in 1" to the end).
+std::string wholeSeconds(float left) { return std::to_string(static_cast<int>(std::ceil(left))); }
 
 // Game time and sound stand still while a panel covers the game.
 void holdGame(bool on) {
@@ -141,6 +145,7 @@ void LocalAdService::open(PanelKind kind) {
         panel_.close->gameObject().setActive(kind == PanelKind::RewardedVideo);
     }
     tickRewarded();
+    tickInterstitial();
     holdGame(true);
 }
 
@@ -159,7 +164,7 @@ void LocalAdService::tickRewarded() {
     const float left = std::max(0.0f, kVideoSeconds - shownSeconds_);
     if (panel_.progress) panel_.progress->setFillAmount(std::min(1.0f, shownSeconds_ / kVideoSeconds));
     if (left > 0.0f) {
-        setLabel(panel_.countdown, kCountdownPrefix + std::to_string(static_cast<int>(std::ceil(left))));
+        setLabel(panel_.countdown, kCountdownPrefix + wholeSeconds(left));
         return;
     }
     if (!rewardSent_) {
@@ -176,7 +181,12 @@ void LocalAdService::tickRewarded() {
 
 void LocalAdService::tickInterstitial() {
     if (showing_ != PanelKind::Interstitial) return;
-    if (shownSeconds_ >= kInterstitialCloseAfterSeconds && panel_.close && !panel_.close->gameObject().activeSelf())
+    const float left = kInterstitialCloseAfterSeconds - shownSeconds_;
+    if (panel_.countdown) {
+        panel_.countdown->gameObject().setActive(left > 0.0f);
+        if (left > 0.0f) setLabel(panel_.countdown, kCloseCountdownPrefix + wholeSeconds(left));
+    }
+    if (left <= 0.0f && panel_.close && !panel_.close->gameObject().activeSelf())
         panel_.close->gameObject().setActive(true);
 }
 

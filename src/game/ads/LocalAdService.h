@@ -56,10 +56,14 @@ public:
     // The rewarded panel's countdown line ("Reward in 5"), and what it says at the end.
     static constexpr const char* kCountdownPrefix = "Reward in ";
     static constexpr const char* kRewardEarned = "Reward earned!";
+    // The interstitial's countdown line until its close button shows (then hidden).
+    static constexpr const char* kCloseCountdownPrefix = "You can close this in ";
 
     enum class PanelKind { RewardedVideo, Interstitial };
     // One panel as the builder made it: its root (over everything else in the
-    // scene), its close button, and for the video its countdown label and bar.
+    // scene), its close button, its countdown line (the video's to its reward,
+    // the interstitial's to its close button; the service writes it) and for
+    // the video its bar.
     struct Panel {
         eng::Ref<eng::GameObject> root;
         eng::Ref<eng::ui::Button> close;

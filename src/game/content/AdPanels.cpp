@@ -71,9 +71,8 @@ public:
     eng::Ref<eng::ui::RectTransform> coin;
     eng::Ref<eng::ui::Text> coinText;
     eng::Ref<eng::ui::RectTransform> hero;
-    // The interstitial: icons that bob, and the line that counts down to its close button.
+    // The interstitial: icons that bob.
     std::vector<eng::Ref<eng::ui::RectTransform>> bobbing;
-    eng::Ref<eng::ui::Text> closeHint;
 
     void Start() override { pose(); }
     void Update() override {
@@ -92,11 +91,6 @@ private:
             if (!bobbing[i]) continue;
             const float phase = t * 2.2f + static_cast<float>(i) * 0.7f;
             bobbing[i]->transform().setLocalEulerAngles({0, 0, 10.0f * std::sin(phase)});
-        }
-        if (closeHint) {
-            const float left = LocalAdService::kInterstitialCloseAfterSeconds - t;
-            closeHint->gameObject().setActive(left > 0.0f);
-            closeHint->setText("You can close this in " + std::to_string(static_cast<int>(std::ceil(left))));
         }
     }
 
@@ -232,9 +226,10 @@ LocalAdService::Panel buildInterstitialPanel(eng::Scene& scene) {
     for (std::size_t h = 0; h < sprites::kHeroes.size(); ++h)
         icon(poster, "hero", sprites::kHeroes[h], {-260.0f + 260.0f * static_cast<float>(h), -170}, 190);
     label(poster, "line", "Your next day is waiting", kCentre, {0, -330}, {1200, 60}, 42, kSoft);
-    clip.closeHint = &label(root, "tCloseHint", "", {1, 1}, {-330, -90}, {460, 60}, 32, kSoft);
 
     LocalAdService::Panel panel;
+    // The service counts it down to the close button.
+    panel.countdown = &label(root, "tCloseHint", "", {1, 1}, {-330, -90}, {460, 60}, 32, kSoft);
     panel.root = root;
     panel.close = adCloseButton(root);
     return panel;

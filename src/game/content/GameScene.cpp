@@ -498,7 +498,7 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
     eng::GameObject& before = panel(canvasGo, "BeforeGameScreen");
     // On a card of its own, so the words read over the bright field.
     eng::GameObject& heading = uiNode(before, "heading", {0.5f, 1}, {0, -205}, {1180, 170});
-    heading.addComponent<eng::ui::Image>(glm::vec4(0.05f, 0.07f, 0.1f, 0.72f)).setCornerRadius(28);
+    heading.addComponent<eng::ui::Image>(palette::kOverField).setCornerRadius(28);
     label(heading, "title", "Lay your traps", {0.5f, 0.5f}, {0, 30}, {900, 90}, 64).setBold(true);
     label(heading, "hint", "Tap a trap below to lay it on this path", {0.5f, 0.5f}, {0, -40}, {1100, 60}, 36,
           glm::vec4(1, 1, 1, 0.85f));

@@ -16,7 +16,7 @@ void buildAimTutorial(eng::GameObject& play, GameUI& ui) {
     // Below the day's banner, in the open middle of the field: the hand starts
     // under the caption and drags down its track.
     eng::GameObject& group = uiNode(play, "AimHand", kCentre, {0, 0}, {1200, 700});
-    eng::GameObject& caption = card(group, "captionCard", {0, 80}, {1180, 84}, glm::vec4(0.05f, 0.07f, 0.1f, 0.72f));
+    eng::GameObject& caption = card(group, "captionCard", {0, 80}, {1180, 84}, kOverField);
     label(caption, "caption", AimTutorial::kCaption, kCentre, {0, 0}, {1140, 70}, 40, kGold).setBold(true);
     image(group, "track", kCentre, {0, -30.0f - AimTutorial::kHandDragPixels * 0.5f},
           {16, AimTutorial::kHandDragPixels + 40.0f}, glm::vec4(1.0f, 1.0f, 1.0f, 0.35f))

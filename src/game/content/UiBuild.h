@@ -17,6 +17,7 @@ namespace game::content {
 namespace palette {
 inline const glm::vec4 kCard{0.13f, 0.17f, 0.23f, 0.96f};   // dialogs and screens
 inline const glm::vec4 kSlot{0.05f, 0.07f, 0.1f, 0.62f};    // wells, rows, switch backs
+inline const glm::vec4 kOverField{0.05f, 0.07f, 0.1f, 0.72f};  // words laid over the battlefield
 inline const glm::vec4 kGold = rgb(0xffd84a);  // titles and coins
 inline const glm::vec4 kGreen = rgb(0x3aa84a);  // go, buy
 inline const glm::vec4 kBlue = rgb(0x3d7bd9);  // navigation

@@ -46,13 +46,8 @@ void AchiementView::BtnGetCoins() {
     claimed[static_cast<std::size_t>(AchiNumber)] = true;
     setShown(LockBtn, false);
     setShown(CompleteBtn, true);
-    menu.playerData.Coins += Data.Coin;
-    setLabel(menu.tCoin, menu.playerData.Coins);
     // The claim and its coins reach the store together or not at all.
-    PlayerConfig::Batch([&menu] {
-        PlayerConfig::SetAchiementData(menu.achiementData);
-        PlayerConfig::SetPlayerData(menu.playerData);
-    });
+    (void)menu.CreditReward(Data.Coin, [&menu] { PlayerConfig::SetAchiementData(menu.achiementData); });
     menu.RefreshNotiIcon();
 }
 

@@ -200,11 +200,15 @@ bool MenuManager::IsCoinAvailable(int Coins) {
     return true;
 }
 
-void MenuManager::PurchaseSucess(int Coins) {
-    // A full purse stays full rather than wrapping round into debt.
-    addSaturating(playerData.Coins, Coins);
+void MenuManager::PurchaseSucess(int Coins) { (void)CreditReward(Coins); }
+
+bool MenuManager::CreditReward(int coins, const std::function<void()>& alongside) {
+    addSaturating(playerData.Coins, coins);
     setLabel(tCoin, playerData.Coins);
-    PlayerConfig::SetPlayerData(playerData);
+    return PlayerConfig::Batch([&] {
+        if (alongside) alongside();
+        PlayerConfig::SetPlayerData(playerData);
+    });
 }
 
 void MenuManager::StartGame() {

@@ -164,6 +164,11 @@ public:
     [[nodiscard]] bool IsCoinAvailable(int Coins);
     // Credits `Coins` and saves the player record.
     void PurchaseSucess(int Coins);
+    // Every coin reward of the menu: credits `coins` (a full purse stays full
+    // rather than wrapping round), shows the balance and stores the player
+    // record together with what `alongside` stores (the reward's claim), both
+    // or neither. True when stored.
+    bool CreditReward(int coins, const std::function<void()>& alongside = {});
     // The ad pacing of the menu (NewGameNews.cpp): shows NewGameScreen, filled
     // with the news, when "AdsTime" is two whole days old or more (or unreadable)
     // and then sets "AdsTime" to now. Run as the menu starts.

@@ -131,16 +131,10 @@ void MissionUI::BtnClaimMissionCoins(int mission) {
         eng::log::warn("missions: no menu to credit the reward to");
         return;
     }
-    MenuManager& menu = *MenuManager::Instance;
-    addSaturating(menu.playerData.Coins, MissionPrice[mission]);
-    setLabel(menu.tCoin, menu.playerData.Coins);
     (mission == 0 ? Data.Mission1Claim : mission == 1 ? Data.Mission2Claim : Data.Mission3Claim) = true;
     // Both or neither: a claim stored without its coins loses the reward, coins
     // without the claim would let it be taken twice.
-    (void)PlayerConfig::Batch([&] {
-        PlayerConfig::SetMissionData(Data);
-        PlayerConfig::SetPlayerData(menu.playerData);
-    });
+    (void)MenuManager::Instance->CreditReward(MissionPrice[mission], [this] { PlayerConfig::SetMissionData(Data); });
     setShown(UnlockBtn[mission], false);
     setShown(CompleteBtn[mission], true);
     refreshMarker();

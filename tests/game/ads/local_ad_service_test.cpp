@@ -50,8 +50,14 @@ struct Service {
         engine.runSeconds(LocalAdService::kLoadSeconds + 0.05f, kFrame);
         heard.clear();
     }
-    std::string countdown() {
-        eng::GameObject* go = engine.scene().find("RewardedVideoPanel/Countdown/tCountdown");
+    std::string countdown() { return textAt("RewardedVideoPanel/Countdown/tCountdown"); }
+    // The interstitial's line to its close button, "<hidden>" once it is gone.
+    std::string closeCountdown() {
+        eng::GameObject* go = engine.scene().find("InterstitialPanel/tCloseHint");
+        return go && !go->activeInHierarchy() ? "<hidden>" : textAt("InterstitialPanel/tCloseHint");
+    }
+    std::string textAt(const std::string& path) {
+        eng::GameObject* go = engine.scene().find(path);
         auto* t = go ? go->getComponent<eng::ui::Text>() : nullptr;
         return t ? t->text() : "<none>";
     }
@@ -138,12 +144,15 @@ TEST(LocalAds, TheInterstitialCanBeClosedAfterTwoSecondsOnly) {
     s.engine.frame(kFrame);
     ASSERT_TRUE(adstest::shown(s.engine, "InterstitialPanel"));
     EXPECT_EQ(s.ads->visibleCloseButton(), nullptr);
+    EXPECT_EQ(s.closeCountdown(), "You can close this in 2");
     EXPECT_TRUE(s.ads->HandleBack()) << "back is taken while it shows";
     s.engine.runSeconds(LocalAdService::kInterstitialCloseAfterSeconds - 0.2f, kFrame);
     EXPECT_EQ(s.ads->visibleCloseButton(), nullptr);
+    EXPECT_EQ(s.closeCountdown(), "You can close this in 1");
     EXPECT_TRUE(adstest::shown(s.engine, "InterstitialPanel"));
     s.engine.runSeconds(0.3f, kFrame);
     ASSERT_NE(s.ads->visibleCloseButton(), nullptr);
+    EXPECT_EQ(s.closeCountdown(), "<hidden>") << "the line goes as the button comes";
     adstest::tap(s.engine, "InterstitialPanel/BtnCloseAd");
     s.engine.frame(kFrame);
     EXPECT_FALSE(adstest::shown(s.engine, "InterstitialPanel"));

@@ -3,6 +3,7 @@
 // the claim of an achievement's coins and the start of a challenge.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,21 @@ TEST(MenuAchievements, ACounterAtItsTargetIsClaimableAndBelowItNothingHappens) {
         EXPECT_EQ(m.text("Achievement0/tStatus"), c.status) << "a claim leaves the counter as it was";
         EXPECT_FALSE(m.shown("NotiIcon"));
     }
+}
+
+TEST(MenuAchievements, AClaimOnANearlyFullPurseStopsAtTheTopAndIsStillMarkedClaimed) {
+    game::PlayerData player;
+    player.Coins = INT_MAX - 10;
+    Menu m(player, [](DesignData& d) { d.achievements = {achievement("Defeat x enemies", AchiementType::enemy, 5, 250)}; });
+    AchiementPData progress;
+    progress.KillEnemy = 5;
+    PlayerConfig::SetAchiementData(progress);
+    revisit(m);
+    m.tapAndSettle("BtnAchievement");
+    m.tap("Achievement0/LockBtn");
+    EXPECT_EQ(menutest::stored().Coins, INT_MAX) << "a full purse stays full rather than wrapping round into debt";
+    EXPECT_EQ(m.text("tCoin"), std::to_string(INT_MAX));
+    EXPECT_EQ(PlayerConfig::GetAchiementData().IsCompleted, Flags{true});
 }
 
 TEST(MenuAchievements, TheMarkerStaysUntilTheLastWaitingRewardIsClaimed) {
