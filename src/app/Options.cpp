@@ -77,17 +77,44 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the start-up scene");
     cli.add_flag("--headless", o.headless,
                  "Run without a window: with --script, run it; alone, print the saved profile");
+    cli.add_option("--ads", o.ads,
+                   "How the local ad service answers: fill (ads load), nofill (loads fail), offline (no network); "
+                   "given, it also answers the menu's network test (default: fill, the device's network)")
+        ->check(CLI::IsMember({"fill", "nofill", "offline"}));
     cli.add_flag("--no-kill-cam{false}", o.killCam, "Window play: no slow-motion camera on the last kill of a day");
     cli.add_option("--script", o.scriptFile, "Run a script of input and checks against the real scenes")
         ->check(CLI::ExistingFile);
 
-    auto* autoplay = cli.add_subcommand("autoplay", "A bot plays one day level or one challenge through the real input");
+    auto* autoplay = cli.add_subcommand(
+        "autoplay", "A bot plays one day level or one challenge through the real input, or the whole campaign through the menu");
     auto* level = autoplay->add_option("--level", o.level, "Day level, from 0")->check(CLI::NonNegativeNumber);
-    autoplay->add_option("--challenge", o.challenge, "Play this challenge (from 0) instead of a day level")
+    auto* challenge = autoplay->add_option("--challenge", o.challenge, "Play this challenge (from 0) instead of a day level")
         ->check(CLI::NonNegativeNumber)
         ->excludes(level);
+    auto* campaign = autoplay->add_flag("--campaign", o.campaign,
+                                        "Play the whole game from the start-up scene through the menu, by taps "
+                                        "alone: one line per battle, a progress bar on standard error, a summary")
+                         ->excludes(level)
+                         ->excludes(challenge);
+    autoplay->add_option("--battles", o.battles, "With --campaign: battles to play (default: until the last day is won)")
+        ->check(CLI::Range(1, 100000))
+        ->needs(campaign);
     autoplay->add_flag("--json", o.json, "Print one JSON object on one line");
+    autoplay->add_option("--skill", o.skill,
+                         "How well the bot plays: perfect (default), good (lands about two arrows in three) or "
+                         "casual (about one in three)")
+        ->check(CLI::IsMember({"perfect", "good", "casual"}));
     autoplay->add_option("--screenshots", o.screenshotsDir, "Save a picture every 5 s of game time, and the last frame, into this folder");
+
+    auto* balance = cli.add_subcommand(
+        "balance", "The bot plays every day and challenge from profiles placed along a campaign and writes the tables "
+                   "(days.csv, challenges.csv) and a chart (balance.svg)");
+    balance->add_option("--skill", o.skill, "How well the bot plays: perfect, good or casual (default casual)")
+        ->check(CLI::IsMember({"perfect", "good", "casual"}));
+    balance->add_option("--seeds", o.seeds, "Battles per day and per challenge, seeds 1 to N (default 5)")
+        ->check(CLI::Range(1, 1000));
+    balance->add_option("--out", o.outDir, "Folder for the tables and the chart (default ./balance)");
+    balance->add_option("--jobs", o.jobs, "Worker processes (default: one a processor)")->check(CLI::Range(1, 256));
 
     auto* profile = cli.add_subcommand("profile", "Show or erase the saved profile");
     profile->require_subcommand(1, 1);
@@ -108,7 +135,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
                       "Run only the scenario of this name (e.g. \"swarm 200 1000\"; \"swarm N A\" for any N and A)");
     bench->add_option("--frames", o.benchFrames, "Frames measured per battle scenario (default 1200)")
         ->check(CLI::Range(1, 100000));
-    for (auto* sub : {autoplay, shot, bench}) sub->fallthrough();
+    for (auto* sub : {autoplay, balance, shot, bench}) sub->fallthrough();
 
     try {
         cli.parse(argc, argv);
@@ -129,6 +156,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     }
     if (autoplay->parsed())
         o.command = Command::Autoplay;
+    else if (balance->parsed())
+        o.command = Command::Balance;
     else if (show->parsed())
         o.command = Command::ProfileShow;
     else if (reset->parsed())
@@ -143,6 +172,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
         std::cerr << "bowhold: screenshot needs --scene NAME\n";
         return {std::nullopt, 2};
     }
+    if (o.command == Command::Balance && balance->count("--skill") == 0) o.skill = "casual";
     return {o, 0};
 }
 

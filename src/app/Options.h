@@ -6,7 +6,7 @@
 
 namespace app {
 
-enum class Command { Play, Script, Autoplay, ProfileShow, ProfileReset, Screenshot, Bench };
+enum class Command { Play, Script, Autoplay, Balance, ProfileShow, ProfileReset, Screenshot, Bench };
 
 struct Options {
     Command command = Command::Play;
@@ -21,11 +21,18 @@ struct Options {
     std::string scene;             // start scene instead of the start-up scene
     bool headless = false;
     bool killCam = true;           // window play: the slow-motion camera on the last kill
+    std::string ads;               // "fill", "nofill" or "offline"; empty: fill, and the platform's reachability
     // Command arguments.
     std::string scriptFile;
     int level = 0;
     int challenge = -1;  // autoplay: the challenge to play; -1 for a day level
     bool json = false;
+    std::string skill = "perfect";  // autoplay: perfect, good or casual
+    bool campaign = false;          // autoplay: the whole game through the menu
+    int battles = 0;                // autoplay --campaign: battles to play (0: until the last day is won)
+    int seeds = 5;                  // balance: battles per day and per challenge
+    std::string outDir = "balance";  // balance: the folder of the tables and the chart
+    int jobs = 0;                   // balance: worker processes (0: one a processor)
     // bench: only the scenario of this name (empty: all of them).
     std::string scenario;
     // bench: frames measured per battle scenario.

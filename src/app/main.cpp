@@ -19,7 +19,10 @@
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/TestScenes.h"
+#include "game/ads/AdSettings.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/autoplay/Balance.h"
+#include "game/autoplay/Campaign.h"
 #include "game/content/Content.h"
 #include "game/design/Design.h"
 #include "game/profile/ProfileCommands.h"
@@ -120,17 +123,44 @@ int runScript(const app::Options& o) {
 }
 
 int autoplay(const app::Options& o) {
+    const game::Skill skill = game::parseSkill(o.skill).value_or(game::Skill::Perfect);
+    if (o.campaign) {
+        game::CampaignOptions c;
+        c.skill = skill;
+        c.battles = o.battles;
+        c.seed = o.seed;
+        c.dataDir = o.dataDir;
+        c.json = o.json;
+        c.frameSeconds = o.fixedDt;
+        c.width = o.width;
+        c.height = o.height;
+        return game::runCampaign(c, std::cout, std::cerr);
+    }
     game::AutoplayOptions a;
     a.level = o.level;
     a.challenge = o.challenge;
     a.seed = o.seed;
     a.dataDir = o.dataDir;
     a.json = o.json;
+    a.skill = skill;
     a.screenshotsDir = o.screenshotsDir;
     a.frameSeconds = o.fixedDt;
     a.width = o.width;
     a.height = o.height;
     return game::runAutoplay(a, std::cout, std::cerr);
+}
+
+int balance(const app::Options& o) {
+    // Hundreds of battles: their diagnostic lines would bury the progress line.
+    if (o.logLevel == "info") (void)eng::log::setLevel("warn");
+    game::BalanceOptions b;
+    b.skill = game::parseSkill(o.skill).value_or(game::Skill::Casual);
+    b.seeds = o.seeds;
+    b.seed = o.seed;
+    b.outDir = o.outDir;
+    b.workers = o.jobs;
+    b.frameSeconds = o.fixedDt;
+    return game::runBalance(b, std::cout, std::cerr);
 }
 
 // Without a GPU, Mesa's llvmpipe starts a rasterising thread per core when GL
@@ -155,6 +185,7 @@ int main(int argc, char** argv) {
 
     if (runsTheGame(o.command)) {
         game::registerContent();
+        game::applyAdsOption(o.ads);
         std::string error;
         if (!game::Design::load(game::Design::defaultDir(), &error)) {
             std::cerr << "bowhold: " << error << "\n";
@@ -176,6 +207,7 @@ int main(int argc, char** argv) {
         case app::Command::Play: return play(o);
         case app::Command::Script: return useStoreFor(o) ? runScript(o) : 1;
         case app::Command::Autoplay: return autoplay(o);
+        case app::Command::Balance: return balance(o);
         case app::Command::ProfileShow: return game::runProfileShow(o.dataDir, std::cout, std::cerr);
         case app::Command::ProfileReset: return game::runProfileReset(o.dataDir, std::cout, std::cerr);
         case app::Command::Screenshot: return useStoreFor(o) ? app::runScreenshot(o) : 1;

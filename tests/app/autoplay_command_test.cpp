@@ -12,6 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/PreferenceStore.h"
+#include "game/content/Content.h"
+#include "game/design/Design.h"
+#include "game/design/DesignLoader.h"
 #include "game/profile/PlayerConfig.h"
 #include "support/RunBinary.h"
 #include "support/TempStore.h"
@@ -157,11 +160,15 @@ TEST(AutoplayCommand, ScreenshotsArePicturesOfTheSameBattle) {
     EXPECT_GE(pngs, 2);
 }
 
-// A battle of over a minute: a picture every 5 s of it, however many that
-// makes, and the last frame (the results) always.
+// A battle of over a minute (the last day, the longest): a picture every 5 s
+// of it, however many that makes, and the last frame (the results) always.
 TEST(AutoplayCommand, ScreenshotsCoverTheWholeBattleAndItsLastFrame) {
+    game::registerContent();
+    const game::DesignLoadResult design = game::loadDesign(game::Design::defaultDir());
+    ASSERT_TRUE(design.ok()) << design.error;
+    const std::string lastDay = std::to_string(design.data.levels.size() - 1);
     testsupport::TempDir data, shots;
-    const auto r = testsupport::runBowhold("autoplay --level 9 --seed 1 --json --fixed-dt 0.05 --size 320x180 --data-dir '" +
+    const auto r = testsupport::runBowhold("autoplay --level " + lastDay + " --seed 1 --json --fixed-dt 0.05 --size 320x180 --data-dir '" +
                                            data.path().string() + "' --screenshots '" + shots.path().string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const auto j = nlohmann::json::parse(r.out, nullptr, false);

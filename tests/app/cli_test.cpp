@@ -14,7 +14,7 @@ TEST(CommandLine, VersionAndHelpSucceed) {
     EXPECT_NE(v.out.find("bowhold"), std::string::npos);
     auto h = runBowhold("--help");
     EXPECT_EQ(h.exitCode, 0);
-    for (const char* word : {"autoplay", "profile", "screenshot", "bench", "--data-dir", "--seed"})
+    for (const char* word : {"autoplay", "profile", "screenshot", "bench", "--data-dir", "--seed", "--ads"})
         EXPECT_NE(h.out.find(word), std::string::npos) << word << " missing from --help";
 }
 
@@ -27,6 +27,8 @@ TEST(CommandLine, MisuseExitsWithTwo) {
         "--fixed-dt 0",
         "--fixed-dt 5",
         "--log-level chatty",
+        "--ads maybe",
+        "autoplay --ads",
         "profile",
         "profile frobnicate",
         "screenshot --out x.png",
@@ -44,6 +46,14 @@ TEST(CommandLine, MisuseExitsWithTwo) {
         "--headless --scene NoSuchScene",
         "--data-dir ''",
         "profile show --data-dir ''",
+        // The bot's skills and the campaign's and balance's own options.
+        "autoplay --skill expert",
+        "autoplay --battles 3",
+        "autoplay --campaign --level 2",
+        "autoplay --campaign --challenge 0",
+        "autoplay --campaign --battles 0",
+        "balance --seeds 0",
+        "balance --skill expert",
     };
     for (const char* args : cases) EXPECT_EQ(runBowhold(args).exitCode, 2) << "bowhold " << args;
 }

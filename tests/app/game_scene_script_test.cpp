@@ -25,7 +25,7 @@ TEST(GameSceneScript, ADayWithNoOneShootingStartsAtOnceAndIsLostWithTheTower) {
                              "expect-inactive GameOverScreen\n"
                              "wait 60\n"
                              "expect-active GameOverScreen/loseBtn\n"
-                             "expect-text tGOTitle GAME OVER\n"
+                             "expect-text tGOTitle TRY AGAIN\n"
                              "expect-inactive Tower\n"
                              "expect-active TowerPS\n";
     const std::string errFile = dir + "/err.txt";

@@ -177,7 +177,7 @@ int AudioDevice::voicesInUse() const {
 // --- the clock ------------------------------------------------------------
 
 void AudioDevice::advance(float seconds) {
-    if (paused()) return;
+    if (paused() || held()) return;
     const double s = std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), 0.0, kMaxAdvanceSeconds) : 0.0;
     if (mode_ == AudioMode::Loopback) mixAndDrop(s);
     if (mode_ == AudioMode::Headless) advanceHeadless(s);
@@ -220,7 +220,7 @@ void AudioDevice::mixAndDrop(double seconds) {
 std::vector<float> AudioDevice::renderSamples(int frames) {
     if (mode_ != AudioMode::Loopback || frames <= 0) return {};
     std::vector<float> out(static_cast<std::size_t>(frames) * 2, 0.0f);
-    if (paused()) return out;
+    if (paused() || held()) return out;
     output_->render(out.data(), frames);
     reapEnded();
     return out;
@@ -235,12 +235,29 @@ void AudioDevice::setListenerGain(float gain) {
 
 void AudioDevice::pause() {
     if (paused_.exchange(true)) return;
-    if (output_) output_->pause();
+    applyOutputPause();
 }
 
 void AudioDevice::resume() {
     if (!paused_.exchange(false)) return;
-    if (output_) output_->resume();
+    applyOutputPause();
+}
+
+void AudioDevice::setHeld(bool held) {
+    if (held_.exchange(held) == held) return;
+    applyOutputPause();
+}
+
+void AudioDevice::applyOutputPause() {
+    std::lock_guard lock(outputPauseMutex_);
+    const bool stop = paused_.load() || held_.load();
+    if (stop == outputPaused_) return;
+    outputPaused_ = stop;
+    if (!output_) return;
+    if (stop)
+        output_->pause();
+    else
+        output_->resume();
 }
 
 }  // namespace eng

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -95,10 +96,10 @@ public:
     // Moves the device's clock by `seconds` of real time (the engine's unscaled
     // frame time, capped at one second): loopback mixes that much and drops it,
     // headless voices move on; then ended voices are taken back. Nothing moves
-    // while the device is paused.
+    // while the device is paused or held.
     void advance(float seconds);
     // Loopback only: mixes `frames` frames now and returns them interleaved as
-    // stereo floats (L, R, ...). Silence while paused; empty in the other modes.
+    // stereo floats (L, R, ...). Silence while paused or held; empty in the other modes.
     [[nodiscard]] std::vector<float> renderSamples(int frames);
 
     // The listener's volume: scales everything the device plays (0 silent, 1 as
@@ -111,6 +112,12 @@ public:
     void pause();
     void resume();
     [[nodiscard]] bool paused() const { return paused_.load(); }
+    // The game's hold, apart from the lifecycle's pause: while held the output
+    // is stopped as when paused, and coming back from the background does not
+    // let it go on (a full-screen advertisement keeps the game quiet under it).
+    // Main thread.
+    void setHeld(bool held);
+    [[nodiscard]] bool held() const { return held_.load(); }
 
 private:
     struct Voice {
@@ -138,7 +145,13 @@ private:
     int sampleRate_ = 0;
     int maxVoices_ = 64;
     std::vector<Voice> voices_;
+    // Stops or lets go the output when pause and hold together change their answer.
+    void applyOutputPause();
+
     std::atomic<bool> paused_{false};
+    std::atomic<bool> held_{false};
+    std::mutex outputPauseMutex_;  // pause() may come from the lifecycle's thread
+    bool outputPaused_ = false;    // what the output was last told; under the mutex
     float listenerGain_ = 1.0f;
     double mixCarry_ = 0.0;  // fraction of a frame owed to the next advance
     std::vector<float> scratch_;

@@ -25,6 +25,11 @@ struct Time {
     // stands still (deltaTime 0) without touching timeScale, so a pause that
     // opens or closes meanwhile keeps its own value. Only the engine counts it down.
     static inline float hitStopSeconds = 0.0f;
+    // Set while something covers the whole game (a full-screen advertisement):
+    // game time stands still (deltaTime 0) without touching timeScale, so a
+    // value the game sets meanwhile (a dialog that closes, a reward that
+    // resumes the battle) takes effect once the cover goes. Unscaled time runs on.
+    static inline bool frozen = false;
 
     // Holds game time still for the next `seconds` of unscaled time, from the
     // next frame on; a longer stop already running is kept, stops never add up.
@@ -40,6 +45,7 @@ struct Time {
         time = unscaledTime = 0.0;
         frameCount = 0;
         hitStopSeconds = 0.0f;
+        frozen = false;
     }
 };
 

@@ -1,9 +1,13 @@
 #include "engine/platform/SystemServices.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -80,6 +84,14 @@ bool anyReachable(std::span<const NetworkInterface> interfaces) {
                        [](const NetworkInterface& i) { return i.up && !i.loopback && i.hasAddress; });
 }
 
+#ifdef __EMSCRIPTEN__
+// A page has no interfaces to list: the browser's own online flag stands for
+// one interface that is up with an address.
+std::vector<NetworkInterface> networkInterfaces() {
+    const bool online = EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0; }) != 0;
+    return {{.up = online, .loopback = false, .hasAddress = online}};
+}
+#else
 std::vector<NetworkInterface> networkInterfaces() {
     std::vector<NetworkInterface> out;
     ifaddrs* list = nullptr;
@@ -96,6 +108,7 @@ std::vector<NetworkInterface> networkInterfaces() {
     freeifaddrs(list);
     return out;
 }
+#endif
 
 bool networkReachable() { return anyReachable(networkInterfaces()); }
 

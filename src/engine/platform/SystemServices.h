@@ -37,7 +37,8 @@ struct NetworkInterface {
 };
 // Reachable: some interface is up, not the loopback, and has an address.
 [[nodiscard]] bool anyReachable(std::span<const NetworkInterface> interfaces);
-// The machine's interfaces, by getifaddrs; empty when they cannot be read.
+// The machine's interfaces, by getifaddrs; empty when they cannot be read. In a
+// browser, one interface standing for its online flag.
 [[nodiscard]] std::vector<NetworkInterface> networkInterfaces();
 [[nodiscard]] bool networkReachable();
 

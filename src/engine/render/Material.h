@@ -24,6 +24,11 @@ public:
     // Light the surface gives off itself, RGB 0..1, added after lighting (glowing embers, bolts).
     [[nodiscard]] const glm::vec3& emissive() const { return emissive_; }
     void setEmissive(const glm::vec3& emissive) { emissive_ = emissive; }
+    // A rim of light along the outline as the camera sees it, 0 (none) to 1:
+    // faces turned edge-on to the view brighten, so a figure stands out from
+    // ground of its own colour.
+    [[nodiscard]] float rim() const { return rim_; }
+    void setRim(float strength) { rim_ = strength; }
     // Alpha-blended: drawn after every opaque surface, farthest first, casting no shadow.
     [[nodiscard]] bool transparent() const { return transparent_; }
     void setTransparent(bool transparent) { transparent_ = transparent; }
@@ -39,6 +44,7 @@ public:
 private:
     glm::vec4 color_{1.0f};
     glm::vec3 emissive_{0.0f};
+    float rim_ = 0.0f;
     bool transparent_ = false;
     SurfacePattern pattern_ = SurfacePattern::None;
     glm::vec2 textureOffset_{0.0f};

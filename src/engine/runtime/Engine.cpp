@@ -61,12 +61,13 @@ void Engine::frame(float frameSeconds) {
     Time::unscaledDeltaTime = dt;
     // A hit-stop takes its part of the frame out of game time, to the
     // microsecond: what it holds still resumes exactly where it stood.
-    const float held = std::min(dt, Time::hitStopSeconds);
+    // A frozen game (covered by an overlay) keeps its hit-stop for later.
+    const float held = Time::frozen ? 0.0f : std::min(dt, Time::hitStopSeconds);
     Time::hitStopSeconds -= held;
     // A rounding crumb left of a stop of whole frames would make the next
     // frame a hair short of a physics step and drop that step.
     if (Time::hitStopSeconds < 1e-6f) Time::hitStopSeconds = 0.0f;
-    Time::deltaTime = (dt - held) * std::max(Time::timeScale, 0.0f);
+    Time::deltaTime = Time::frozen ? 0.0f : (dt - held) * std::max(Time::timeScale, 0.0f);
     Time::time += Time::deltaTime;
     Time::unscaledTime += dt;
 

@@ -14,7 +14,7 @@
 
 namespace eng {
 
-std::unique_ptr<OffscreenView> OffscreenView::open(glm::ivec2 size) {
+std::unique_ptr<OffscreenView> OffscreenView::open(glm::ivec2 size, const GlesRendererConfig& config) {
     // No display is needed: the offscreen driver renders through EGL. A driver
     // named in the environment wins (SDL reads the variable before the hint).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -32,7 +32,7 @@ std::unique_ptr<OffscreenView> OffscreenView::open(glm::ivec2 size) {
     // and what the driver keeps until exit is attributed to it by leak checkers.
     static const bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)driverPinned;
-    view->renderer_ = GlesRenderer::create(*view->window_);
+    view->renderer_ = GlesRenderer::create(*view->window_, config);
     if (!view->renderer_) return nullptr;
     const glm::ivec2 drawable = view->window_->drawableSize();
     Screen::width = drawable.x;

@@ -8,18 +8,19 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Image.h"
+#include "engine/render/gles3/GlesRenderer.h"
 
 namespace eng {
 
 class Scene;
 class Window;
-class GlesRenderer;
 
 class OffscreenView {
 public:
-    // A view of `size` pixels; it also sets eng::Screen to that size. nullptr
-    // (logged) when no GLES 3 context can be had.
-    [[nodiscard]] static std::unique_ptr<OffscreenView> open(glm::ivec2 size);
+    // A view of `size` pixels, drawn by a renderer set up as `config` says; it
+    // also sets eng::Screen to that size. nullptr (logged) when no GLES 3
+    // context can be had.
+    [[nodiscard]] static std::unique_ptr<OffscreenView> open(glm::ivec2 size, const GlesRendererConfig& config = {});
     ~OffscreenView();
 
     [[nodiscard]] GlesRenderer& renderer() { return *renderer_; }

@@ -19,6 +19,9 @@ struct Box {
     glm::vec2 scale;
 };
 
+// The lip of a cased image: its own colour this much darker.
+constexpr float kLipShade = 0.62f;
+
 Box boxOf(const Placement& p) {
     const glm::vec2 ax{p.toScreen[0][0], p.toScreen[0][1]};
     const glm::vec2 ay{p.toScreen[1][0], p.toScreen[1][1]};
@@ -59,6 +62,15 @@ void buildDrawList(const Scene& scene, UiDrawList& out) {
                              .sprite = img->sprite(), .cornerRadius = img->cornerRadius() * box.scale.y,
                              .fill = img->fillMethod(), .fillAmount = img->fillAmount(),
                              .fillFromEnd = img->fillFromEnd(), .clipRect = n.clip};
+                const float lip = img->lip() * box.scale.y;
+                if (lip > 0.0f && img->sprite().empty() && img->fillMethod() == FillMethod::None &&
+                    lip < box.max.y - box.min.y) {
+                    // The casing first, the face over it, raised by the lip.
+                    UiItem casing = item;
+                    casing.quad.color = glm::vec4(glm::vec3(color) * kLipShade, color.w);
+                    out.items.push_back(std::move(casing));
+                    item.quad.min.y += lip;
+                }
             } else if (auto* txt = dynamic_cast<const Text*>(g)) {
                 if (txt->text().empty()) continue;
                 item.kind = UiItem::Kind::Text;

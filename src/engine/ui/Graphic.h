@@ -53,6 +53,12 @@ public:
     // Rounded corners, reference pixels.
     [[nodiscard]] float cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(float r) { cornerRadius_ = r; }
+    // A casing: the image is drawn `lip` reference pixels higher and shorter,
+    // over a darker copy of its whole rect that shows as a lip along the bottom
+    // (a raised button). 0, the default, draws the image alone. Plain
+    // rectangles only: a sprite or a fill draws without it.
+    [[nodiscard]] float lip() const { return lip_; }
+    void setLip(float referencePixels) { lip_ = referencePixels > 0.0f ? referencePixels : 0.0f; }
 
 private:
     std::string sprite_;
@@ -60,6 +66,7 @@ private:
     FillMethod fillMethod_ = FillMethod::None;
     bool fillFromEnd_ = false;
     float cornerRadius_ = 0.0f;
+    float lip_ = 0.0f;
 };
 
 class Text final : public Graphic {

@@ -24,6 +24,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/runtime/Offscreen.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ads/LocalAdService.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/ArrowGame.h"
 #include "game/battle/EnemyManager.h"
@@ -122,6 +123,54 @@ ArrowGame* loadedKind(int id) {
 }
 
 }  // namespace
+
+SkillFigures skillFigures(Skill skill) {
+    switch (skill) {
+        case Skill::Perfect: return {};
+        case Skill::Good:
+            return {.reactSeconds = 0.45f, .reactSpread = 0.15f, .overshootDegrees = 2.0f, .correctFrames = 8,
+                    .bendErrorDegrees = 0.8f, .lateSeconds = 0.12f};
+        case Skill::Casual:
+            return {.reactSeconds = 0.9f, .reactSpread = 0.3f, .overshootDegrees = 4.0f, .correctFrames = 12,
+                    .bendErrorDegrees = 4.0f, .lateSeconds = 0.5f};
+    }
+    return {};
+}
+
+std::optional<Skill> parseSkill(std::string_view name) {
+    for (Skill s : {Skill::Perfect, Skill::Good, Skill::Casual})
+        if (name == skillName(s)) return s;
+    return std::nullopt;
+}
+
+const char* skillName(Skill skill) {
+    switch (skill) {
+        case Skill::Perfect: return "perfect";
+        case Skill::Good: return "good";
+        case Skill::Casual: return "casual";
+    }
+    return "perfect";
+}
+
+void AutoplayBot::setSkill(Skill skill, std::uint64_t seed) {
+    skill_ = skill;
+    figures_ = skillFigures(skill);
+    rng_.seed(seed);
+}
+
+float AutoplayBot::uniform(float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng_);
+}
+
+bool AutoplayBot::reactedTo(eng::GameObject& enemy) {
+    if (skill_ == Skill::Perfect) return true;
+    std::erase_if(sightings_, [](const Sighting& s) { return !s.enemy; });
+    for (const Sighting& s : sightings_)
+        if (s.enemy.get() == &enemy) return eng::Time::time >= s.readyAt;
+    const float react = figures_.reactSeconds + uniform(-figures_.reactSpread, figures_.reactSpread);
+    sightings_.push_back({eng::Ref<eng::GameObject>(&enemy), eng::Time::time + std::max(0.0f, react)});
+    return false;
+}
 
 bool AutoplayBot::bendFor(const glm::vec3& from, const glm::vec3& heading, const glm::vec3& to, float speed,
                           float g, float& bend, float& flightSeconds) {
@@ -293,6 +342,7 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::
         const float distance = glm::dot(root->transform().position() - from, heading);
         const float range = MenuManager::IsChallengeMode ? kChallengeRange : kShootingRange;
         if (distance < 1.0f || distance > range) continue;
+        if (!reactedTo(*root)) continue;
         // Where it walks: straight on to the gate, at the pace it shows.
         glm::vec3 toGoal = goal - root->transform().position();
         toGoal.y = 0.0f;
@@ -341,9 +391,33 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::
     return found;
 }
 
-bool AutoplayBot::dayLevelReady() {
+bool AutoplayBot::layTraps() {
+    GameUI* ui = GameUI::Instance.get();
+    eng::GameObject* screen = ui ? ui->BeforeGameScreen.get() : nullptr;
+    if (!screen || !screen->activeInHierarchy()) return false;
+    // A rock or a bomb on the first path, another on the second, then fight:
+    // the bomb first, it takes more of a crowd.
+    if (layStep_ == 0 || layStep_ == 2) {
+        ++layStep_;
+        for (int id : {2, 1}) {
+            TrapGame* widget = ui->trapGames[static_cast<std::size_t>(id)].get();
+            if (widget && widget->gameObject().activeInHierarchy() && widget->IsCanTap && widget->CurrentTrap > 0) {
+                tap(widget->gameObject());
+                return true;
+            }
+        }
+    }
+    if (layStep_ == 1) {
+        ++layStep_;
+        tapIfShown("BeforeGameScreen/BtnNextPath");
+        return true;
+    }
     tapIfShown("BeforeGameScreen/BtnPlay");
-    if (tapWait_ > 0 || answerRefill()) return false;
+    return true;
+}
+
+bool AutoplayBot::dayLevelReady() {
+    if (tapWait_ > 0 || layTraps() || answerRefill()) return false;
     if (!GameUI::Instance || !GameUI::Instance->IsGamePlaying) return false;
     // Taps wait for a free finger: none while a draw is held.
     if (phase_ == Phase::Idle && (dropTrap() || askForRefill())) return false;
@@ -356,6 +430,12 @@ void AutoplayBot::LateUpdate() {
     const bool challenge = MenuManager::IsChallengeMode;
     auto* cm = challengeDirector();
     auto* gm = director();
+    // An ad over the game: closed as a player would, by its close button once it shows.
+    if (const LocalAdService* ads = LocalAdService::Instance.get(); ads && ads->shownPanel()) {
+        if (tapWait_ > 0) --tapWait_;
+        else if (eng::GameObject* close = ads->visibleCloseButton()) tap(*close);
+        return;
+    }
     if (challenge ? !cm || cm->decided() : !gm || gm->battleEnded()) return;
     if (tapWait_ > 0) {
         --tapWait_;
@@ -378,8 +458,16 @@ void AutoplayBot::LateUpdate() {
             const bool reloading = anim && anim->currentStateName(0) == PlayerManager::kReloadingState;
             bool now = false;
             eng::GameObject* target = nullptr;
-            if (!rested || reloading || !aimAt(*archer, bend, now, &target) || !now) return;
+            // A person watches an arrow land before the next one.
+            const bool watching = skill_ != Skill::Perfect && !inFlight_.empty();
+            if (!rested || reloading || watching || !aimAt(*archer, bend, now, &target) || !now) return;
             if (!challenge && target && pickArrow(*target)) return;
+            if (skill_ != Skill::Perfect) {
+                bendError_ = std::normal_distribution<float>(0.0f, figures_.bendErrorDegrees)(rng_);
+                overshoot_ = figures_.overshootDegrees * uniform(0.5f, 1.5f);
+                late_ = uniform(0.0f, figures_.lateSeconds);
+            }
+            releaseAt_ = -1.0;
             queue(static_cast<int>(Type::Down), press);
             phase_ = Phase::Pressed;
             phaseFrames_ = 0;
@@ -388,20 +476,26 @@ void AutoplayBot::LateUpdate() {
         case Phase::Pressed: {
             bool now = false;
             if (!aimAt(*archer, bend, now)) bend = 0.0f;
-            dragPixels_ = archer->dragForBend(bend);
+            dragPixels_ = archer->dragForBend(pulled(bend, 0));
             queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
             phase_ = Phase::Drawn;
             phaseFrames_ = 0;
             return;
         }
         case Phase::Drawn: {
-            // Follow the target while the bend settles, then let go.
-            bool now = false;
-            if (aimAt(*archer, bend, now)) {
-                dragPixels_ = archer->dragForBend(bend);
-                queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
+            // Follow the target while the bend settles (and a person's pull
+            // comes back from its overshoot), then let go.
+            if (releaseAt_ < 0.0) {
+                bool now = false;
+                if (aimAt(*archer, bend, now)) {
+                    dragPixels_ = archer->dragForBend(pulled(bend, phaseFrames_));
+                    queue(static_cast<int>(Type::Move), press + glm::vec2(0.0f, dragPixels_));
+                }
+                if (phaseFrames_ < kHoldFrames + figures_.correctFrames) return;
+                releaseAt_ = eng::Time::time + late_;
             }
-            if (phaseFrames_ < kHoldFrames) return;
+            // A late release: the aim held still while the target walks on.
+            if (eng::Time::time < releaseAt_) return;
             queue(static_cast<int>(Type::Up), press + glm::vec2(0.0f, dragPixels_));
             lastRelease_ = eng::Time::time;
             phase_ = Phase::Idle;
@@ -409,6 +503,15 @@ void AutoplayBot::LateUpdate() {
             return;
         }
     }
+}
+
+float AutoplayBot::pulled(float bend, int frame) const {
+    if (skill_ == Skill::Perfect) return bend;
+    const int frames = std::max(1, figures_.correctFrames);
+    const float left = std::max(0.0f, 1.0f - static_cast<float>(frame) / static_cast<float>(frames));
+    // The overshoot goes the way of the pull: further down for a raised shot.
+    const float way = bend >= 0.0f ? 1.0f : -1.0f;
+    return bend + bendError_ + way * overshoot_ * left;
 }
 
 namespace {
@@ -436,16 +539,130 @@ std::string outcomeOf(eng::Scene& scene) {
     return "ended";
 }
 
+std::string secondsText(double seconds) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(3) << seconds;
+    return text.str();
+}
+
 }  // namespace
 
-int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
-    std::string why;
-    auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(options.dataDir), &why);
-    if (!store) {
-        err << "bowhold autoplay: the profile store cannot be opened: " << why << "\n";
-        return 1;
+BattleWatch::BattleWatch(eng::Scene& scene, Skill skill, std::uint64_t seed) : scene_(scene) {
+    report_.skill = skill;
+    report_.seed = seed;
+    report_.challenge = MenuManager::IsChallengeMode;
+    bot_ = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
+    bot_->setSkill(skill, seed);
+    // As stored: the battle's results are one write at their end.
+    report_.before = PlayerConfig::GetPlayerData();
+    if (report_.challenge) {
+        cm_ = ChallengeManager::Instance;
+        report_.number = MenuManager::SelectedChallenge;
+        if (cm_ && cm_->challenge()) report_.enemies = cm_->challenge()->TotalEnemy();
+    } else {
+        gm_ = GameManager::Instance;
+        report_.number = MenuManager::SelectedLevel;
+        killsBefore_ = gm_ ? gm_->playerData.EnemyHits : 0;
     }
-    auto previousStore = eng::PreferenceStore::setCurrent(std::move(store));
+}
+
+bool BattleWatch::playable() const {
+    return report_.challenge ? cm_ && cm_->challenge() != nullptr : static_cast<bool>(gm_);
+}
+
+void BattleWatch::frame() {
+    ++report_.frames;
+    if (gm_ && report_.enemies == 0) report_.enemies = gm_->totalEnemy();
+}
+
+bool BattleWatch::over() const {
+    if (report_.challenge) return cm_ && cm_->decided() && cm_->saved();
+    return gm_ && gm_->battleEnded() && GameUI::Instance && GameUI::Instance->results.saved();
+}
+
+bool BattleWatch::gone() const { return report_.challenge ? !cm_ : !gm_; }
+
+BattleReport BattleWatch::report(double frameSeconds) const {
+    BattleReport r = report_;
+    r.ended = over();
+    r.seconds = static_cast<double>(r.frames) * frameSeconds;
+    r.stats = bot_ ? bot_->stats() : AutoplayStats{};
+    r.after = PlayerConfig::GetPlayerData();
+    if (r.challenge) {
+        r.outcome = r.ended ? (cm_->won() ? "won" : "lost") : "unfinished";
+        r.kills = cm_ ? cm_->kills() : 0;
+        r.stats.arrowsFired = cm_ ? cm_->arrowsFired() : 0;
+        const ChallengesData flags = PlayerConfig::GetChallengesData();
+        const auto index = static_cast<std::size_t>(r.number);
+        r.completed = index < flags.IsCompleted.size() && flags.IsCompleted[index];
+        r.towerHealth = r.outcome == "won" ? 1.0f : 0.0f;
+    } else {
+        r.outcome = r.ended ? outcomeOf(scene_) : "unfinished";
+        r.kills = gm_ ? gm_->playerData.EnemyHits - killsBefore_ : 0;
+        if (GameUI* ui = GameUI::Instance.get()) {
+            r.earnedCoins = ui->results.creditedCoins();
+            r.earnedXp = ui->results.countedPoints();
+            if (ui->TowerHealth) r.towerHealth = ui->TowerHealth->fillAmount();
+        }
+    }
+    return r;
+}
+
+nlohmann::ordered_json battleLine(const BattleReport& r) {
+    const nlohmann::ordered_json hits{{"head", r.stats.headHits}, {"chest", r.stats.chestHits}, {"leg", r.stats.legHits}};
+    const auto seconds = nlohmann::ordered_json::parse(secondsText(r.seconds));
+    nlohmann::ordered_json line;
+    if (r.challenge) {
+        line = {{"challenge", r.number}, {"seed", r.seed},        {"outcome", r.outcome},
+                {"enemies", r.enemies},  {"kills", r.kills},      {"arrows_fired", r.stats.arrowsFired},
+                {"hits", hits},          {"game_seconds", seconds}};
+        addProgress(line, r.before, r.after);
+        line["completed"] = r.completed;
+    } else {
+        line = {{"level", r.number},
+                {"seed", r.seed},
+                {"outcome", r.outcome},
+                {"enemies", r.enemies},
+                {"kills", r.kills},
+                {"arrows_fired", r.stats.arrowsFired},
+                {"hits", hits},
+                {"special_arrows", r.stats.specialArrows},
+                {"traps", r.stats.trapsDropped},
+                {"refills", r.stats.refillsBought},
+                {"game_seconds", seconds},
+                {"frames", r.frames},
+                {"earned_coins", r.earnedCoins},
+                {"earned_xp", r.earnedXp}};
+        addProgress(line, r.before, r.after);
+    }
+    // The skill, last, on the lines of a human-like bot; the perfect bot's lines stay as they always were.
+    if (r.skill != Skill::Perfect) line["skill"] = skillName(r.skill);
+    return line;
+}
+
+std::string battleText(const BattleReport& r) {
+    std::ostringstream out;
+    const std::string seconds = secondsText(r.seconds);
+    if (r.challenge) {
+        out << "challenge " << r.number << " (seed " << r.seed << "): " << r.outcome << ", " << r.kills << " of "
+            << r.enemies << " enemies killed with " << r.stats.arrowsFired << " arrows in " << seconds
+            << " s of game time; coins " << r.before.Coins << " -> " << r.after.Coins << ", experience "
+            << r.before.ExperiencePoints << " -> " << r.after.ExperiencePoints << " (level " << r.before.ExperienceLevel
+            << " -> " << r.after.ExperienceLevel << "), " << (r.completed ? "completed" : "not completed");
+    } else {
+        out << "level " << r.number << " (seed " << r.seed << "): " << r.outcome << ", " << r.kills << " of "
+            << r.enemies << " enemies killed with " << r.stats.arrowsFired << " arrows (head " << r.stats.headHits
+            << ", chest " << r.stats.chestHits << ", leg " << r.stats.legHits << "; " << r.stats.specialArrows
+            << " special, " << r.stats.trapsDropped << " traps, " << r.stats.refillsBought << " refills) in " << seconds
+            << " s of game time, " << r.frames << " frames; earned " << r.earnedCoins << " coins (" << r.before.Coins
+            << " -> " << r.after.Coins << ") and " << r.earnedXp << " experience (" << r.before.ExperiencePoints
+            << " -> " << r.after.ExperiencePoints << ", level " << r.before.ExperienceLevel << " -> "
+            << r.after.ExperienceLevel << ")";
+    }
+    return out.str();
+}
+
+bool playBattle(const AutoplayOptions& options, BattleReport& report, std::ostream& err) {
     eng::Screen::width = options.width;
     eng::Screen::height = options.height;
     eng::Input::reset();
@@ -474,148 +691,63 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
         if (!eng::savePng(view->readPixels(), file)) err << "bowhold autoplay: cannot write " << file << "\n";
     };
 
-    // Runs frames until `over` (the results written) has held for a few frames,
-    // the scene is gone or the time is up; the number of frames run.
-    const auto play = [&](eng::Engine& engine, const std::function<bool()>& over,
-                          const std::function<bool()>& gone, const std::function<void()>& each) {
-        std::int64_t frames = 0;
-        const auto maxFrames = static_cast<std::int64_t>(options.maxGameSeconds / options.frameSeconds);
-        // A few frames past the results' write, so that they have shown.
-        int afterEnd = -1;
-        while (frames < maxFrames && afterEnd != 0) {
-            engine.frame(options.frameSeconds);
-            ++frames;
-            if (frames % shotEvery == 0) picture(engine.scene(), frames);
-            if (gone()) break;
-            each();
-            if (afterEnd < 0 && over()) afterEnd = 30;
-            if (afterEnd > 0) --afterEnd;
-        }
-        // The last frame: the results as they stand at the end.
-        if (frames % shotEvery != 0) picture(engine.scene(), frames);
-        return frames;
-    };
-    const auto gameSeconds = [&](std::int64_t frames) {
-        std::ostringstream seconds;
-        seconds << std::fixed << std::setprecision(3) << static_cast<double>(frames) * options.frameSeconds;
-        return seconds.str();
-    };
-
-    int result = 1;
-    if (challenge) {
-        eng::Engine engine({.seed = options.seed});
-        if (!eng::SceneManager::loadNow("Challenge") || !ChallengeManager::Instance ||
-            !ChallengeManager::Instance->challenge()) {
+    eng::Engine engine({.seed = options.seed});
+    if (!eng::SceneManager::loadNow(challenge ? "Challenge" : "Game")) {
+        err << "bowhold autoplay: the \"" << (challenge ? "Challenge" : "Game") << "\" scene cannot be built\n";
+        return false;
+    }
+    BattleWatch watch(engine.scene(), options.skill, options.seed);
+    if (!watch.playable()) {
+        if (challenge)
             err << "bowhold autoplay: challenge " << options.challenge << " cannot be played\n";
-        } else {
-            eng::Scene& scene = engine.scene();
-            const eng::Ref<AutoplayBot> bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
-            // Held across frames as a Ref: it reads empty once the director goes.
-            const eng::Ref<ChallengeManager> cm = ChallengeManager::Instance;
-            const PlayerData before = PlayerConfig::GetPlayerData();
-            const int enemies = cm->challenge()->TotalEnemy();
-            const auto over = [&] { return cm && cm->decided() && cm->saved(); };
-            const std::int64_t frames = play(engine, over, [&] { return !cm; }, [] {});
-            const bool ended = over();
-            const std::string outcome = ended ? (cm->won() ? "won" : "lost") : "unfinished";
-            const int kills = cm ? cm->kills() : 0;
-            const int fired = cm ? cm->arrowsFired() : 0;
-            const AutoplayStats stats = bot ? bot->stats() : AutoplayStats{};
-            const PlayerData after = PlayerConfig::GetPlayerData();
-            const ChallengesData flags = PlayerConfig::GetChallengesData();
-            const auto index = static_cast<std::size_t>(options.challenge);
-            const bool completed = index < flags.IsCompleted.size() && flags.IsCompleted[index];
-            const std::string seconds = gameSeconds(frames);
-            if (options.json) {
-                nlohmann::ordered_json line{
-                    {"challenge", options.challenge},
-                    {"seed", options.seed},
-                    {"outcome", outcome},
-                    {"enemies", enemies},
-                    {"kills", kills},
-                    {"arrows_fired", fired},
-                    {"hits", {{"head", stats.headHits}, {"chest", stats.chestHits}, {"leg", stats.legHits}}},
-                    {"game_seconds", nlohmann::ordered_json::parse(seconds)},
-                };
-                addProgress(line, before, after);
-                line["completed"] = completed;
-                out << line.dump() << "\n";
-            } else {
-                out << "challenge " << options.challenge << " (seed " << options.seed << "): " << outcome << ", "
-                    << kills << " of " << enemies << " enemies killed with " << fired << " arrows in " << seconds
-                    << " s of game time; coins " << before.Coins << " -> " << after.Coins << ", experience "
-                    << before.ExperiencePoints << " -> " << after.ExperiencePoints << " (level "
-                    << before.ExperienceLevel << " -> " << after.ExperienceLevel << "), "
-                    << (completed ? "completed" : "not completed") << "\n";
-            }
-            result = ended ? 0 : 1;
-        }
-    } else {
-        eng::Engine engine({.seed = options.seed});
-        if (!eng::SceneManager::loadNow("Game") || !GameManager::Instance) {
+        else
             err << "bowhold autoplay: the \"Game\" scene cannot be built\n";
-        } else {
-            eng::Scene& scene = engine.scene();
-            auto& bot = scene.createObject("AutoplayBot").addComponent<AutoplayBot>();
-            const eng::Ref<AutoplayBot> botRef = bot;
-            // Held across frames as a Ref: it reads empty once the director goes.
-            const eng::Ref<GameManager> gm = GameManager::Instance;
-            const int killsBefore = gm->playerData.EnemyHits;
-            // As stored: the battle's results are one write at their end.
-            const PlayerData before = PlayerConfig::GetPlayerData();
-            const auto resultsSaved = [] { return GameUI::Instance && GameUI::Instance->results.saved(); };
-            int enemies = 0;
-            const std::int64_t frames = play(
-                engine, [&] { return gm && gm->battleEnded() && resultsSaved(); }, [&] { return !gm; },
-                [&] {
-                    if (enemies == 0) enemies = gm->totalEnemy();
-                });
-            const bool ended = gm && gm->battleEnded() && resultsSaved();
-            const AutoplayStats stats = botRef ? botRef->stats() : AutoplayStats{};
-            const std::string outcome = ended ? outcomeOf(scene) : "unfinished";
-            const int kills = gm ? gm->playerData.EnemyHits - killsBefore : 0;
-            const PlayerData after = PlayerConfig::GetPlayerData();
-            const int earnedCoins = GameUI::Instance ? GameUI::Instance->results.creditedCoins() : 0;
-            const int earnedXp = GameUI::Instance ? GameUI::Instance->results.countedPoints() : 0;
-            const std::string seconds = gameSeconds(frames);
-            if (options.json) {
-                nlohmann::ordered_json line{
-                    {"level", options.level},
-                    {"seed", options.seed},
-                    {"outcome", outcome},
-                    {"enemies", enemies},
-                    {"kills", kills},
-                    {"arrows_fired", stats.arrowsFired},
-                    {"hits", {{"head", stats.headHits}, {"chest", stats.chestHits}, {"leg", stats.legHits}}},
-                    {"special_arrows", stats.specialArrows},
-                    {"traps", stats.trapsDropped},
-                    {"refills", stats.refillsBought},
-                    {"game_seconds", nlohmann::ordered_json::parse(seconds)},
-                    {"frames", frames},
-                    {"earned_coins", earnedCoins},
-                    {"earned_xp", earnedXp},
-                };
-                addProgress(line, before, after);
-                out << line.dump() << "\n";
-            } else {
-                out << "level " << options.level << " (seed " << options.seed << "): " << outcome << ", " << kills
-                    << " of " << enemies << " enemies killed with " << stats.arrowsFired << " arrows (head "
-                    << stats.headHits << ", chest " << stats.chestHits << ", leg " << stats.legHits << "; "
-                    << stats.specialArrows << " special, " << stats.trapsDropped << " traps, "
-                    << stats.refillsBought << " refills) in "
-                    << seconds << " s of game time, " << frames << " frames; earned " << earnedCoins
-                    << " coins (" << before.Coins << " -> " << after.Coins << ") and " << earnedXp
-                    << " experience (" << before.ExperiencePoints << " -> " << after.ExperiencePoints << ", level "
-                    << before.ExperienceLevel << " -> " << after.ExperienceLevel << ")\n";
-            }
-            result = ended ? 0 : 1;
-            // A battle whose results were not kept did not happen for the player.
-            const eng::PreferenceStore& used = eng::PreferenceStore::current();
-            if (used.failedWrites() > 0) {
-                err << "bowhold autoplay: the battle's progress could not be saved: "
-                    << (used.lastWriteFailure().empty() ? used.saveProblem() : used.lastWriteFailure()) << "\n";
-                result = 1;
-            }
+        return false;
+    }
+    // Runs frames until the results are written and a few frames more (so
+    // that they have shown), the scene is gone or the time is up.
+    const auto maxFrames = static_cast<std::int64_t>(options.maxGameSeconds / options.frameSeconds);
+    std::int64_t frames = 0;
+    int afterEnd = -1;
+    while (frames < maxFrames && afterEnd != 0) {
+        engine.frame(options.frameSeconds);
+        ++frames;
+        if (frames % shotEvery == 0) picture(engine.scene(), frames);
+        if (watch.gone()) break;
+        watch.frame();
+        if (afterEnd < 0 && watch.over()) afterEnd = 30;
+        if (afterEnd > 0) --afterEnd;
+    }
+    // The last frame: the results as they stand at the end.
+    if (frames % shotEvery != 0) picture(engine.scene(), frames);
+    report = watch.report(options.frameSeconds);
+    report.frames = frames;
+    report.seconds = static_cast<double>(frames) * options.frameSeconds;
+    return true;
+}
+
+int runAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
+    std::string why;
+    auto store = eng::PreferenceStore::open(eng::PreferenceStore::defaultPath(options.dataDir), &why);
+    if (!store) {
+        err << "bowhold autoplay: the profile store cannot be opened: " << why << "\n";
+        return 1;
+    }
+    auto previousStore = eng::PreferenceStore::setCurrent(std::move(store));
+    BattleReport report;
+    int result = 1;
+    if (playBattle(options, report, err)) {
+        if (options.json)
+            out << battleLine(report).dump() << "\n";
+        else
+            out << battleText(report) << "\n";
+        result = report.ended ? 0 : 1;
+        // A battle whose results were not kept did not happen for the player.
+        const eng::PreferenceStore& used = eng::PreferenceStore::current();
+        if (!report.challenge && used.failedWrites() > 0) {
+            err << "bowhold autoplay: the battle's progress could not be saved: "
+                << (used.lastWriteFailure().empty() ? used.saveProblem() : used.lastWriteFailure()) << "\n";
+            result = 1;
         }
     }
     (void)eng::PreferenceStore::setCurrent(std::move(previousStore));

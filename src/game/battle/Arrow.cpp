@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/battle/AimTutorial.h"
 #include "game/battle/BattleTags.h"
 #include "game/battle/EnemyManager.h"
 #include "game/battle/FreezeArea.h"
@@ -121,6 +122,8 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
     bleedPending_ = enemy && !enemy->freeze;
     if (eng::Transform* trail = transform().find(kTrailName))
         if (auto* ps = trail->gameObject().getComponent<eng::ParticleSystem>()) ps->stop();
+
+    if (auto* tutorial = AimTutorial::Instance.get()) tutorial->shotLanded(here, root.tag() == kEnemyTag);
 
     const std::string& part = other.gameObject().name();
     float pitch = 3.0f;

@@ -48,7 +48,11 @@ void ArrowStoreGameOver::SetUI() {
         row->gameObject().setActive(true);
     }
     setLabel(tRefillCoin, RefillCoin);
-    if (GameUI::Instance) setLabel(GameUI::Instance->tGOMsg, "Refill now");
+    // A refill that costs nothing is no offer (the results then leave the panel hidden).
+    const bool offer = RefillCoin > 0;
+    if (tRefillCoin)
+        if (eng::Transform* panel = tRefillCoin->transform().parent()) panel->gameObject().setActive(offer);
+    if (offer && GameUI::Instance) setLabel(GameUI::Instance->tGOMsg, kRefillOffer);
 }
 
 void ArrowStoreGameOver::BtnRefillAllArrow() {

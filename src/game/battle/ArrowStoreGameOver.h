@@ -39,9 +39,11 @@ public:
     // Rows sit in one line this far apart, reference pixels, at this height.
     static constexpr float kRowSpacing = 100.0f;
     static constexpr float kRowY = 50.0f;
+    // The results' message line over the rows while there is a price to pay.
+    static constexpr const char* kRefillOffer = "Refill now";
 
     // --- scene data ---
-    eng::Ref<eng::ui::Text> tRefillCoin;  // the total price; its parent is hidden after a refill
+    eng::Ref<eng::ui::Text> tRefillCoin;  // the total price; its parent is hidden after a refill and while it is 0
     std::array<eng::Ref<ArrowGameOver>, 6> ArrowGO;  // every row, in ascending order of data.MaxLevel
 
     // The total price of refilling every row shown, and how many rows are shown.
@@ -49,7 +51,8 @@ public:
     int TotalArrows = 0;
 
     // Fills, prices and lays out the rows of the kinds the player's level has
-    // reached. Runs once per battle.
+    // reached, and shows the price with its button only when there is one to pay.
+    // Runs once per battle.
     void SetUI();
     // Refills every shown row when the coins cover the total; ignored otherwise.
     void BtnRefillAllArrow();

@@ -254,6 +254,7 @@ void EnemyManager::onContact(eng::GameObject& other) {
     } else if (name == kTrapRock) {
         if (IsReachToTower) return;
         IsReachToTower = true;
+        heldByRock_ = true;
         other.setActive(false);
         StartSequence(IeHitTrapRock());
     } else if (name == kTrapBomb) {
@@ -275,6 +276,7 @@ eng::Sequence EnemyManager::IeHitTrapRock() {
     co_await eng::WaitSeconds{1.0f};
     // Free again, so that the death below releases the next enemy.
     IsReachToTower = false;
+    heldByRock_ = false;
     die(false, false);
 }
 
@@ -332,8 +334,9 @@ void EnemyManager::die(bool IsFire, bool IsDieAtTower) {
     if (MenuManager::IsChallengeMode) {
         if (auto* director = ChallengeManager::Instance.get()) director->KillEnemy(experience);
     } else if (auto* gm = GameManager::Instance.get()) {
-        // Reached the tower: its arrival already released the next enemy.
-        gm->KillEnemy(experience, !IsReachToTower, IsDieAtTower);
+        // Reached the tower: its arrival already released the next enemy. One
+        // held by a rock released none, so its death does, whatever killed it.
+        gm->KillEnemy(experience, !IsReachToTower || heldByRock_, IsDieAtTower);
     }
 
     if (!ragdoll.empty() && (!freeze || unfreezing))
@@ -346,6 +349,7 @@ void EnemyManager::die(bool IsFire, bool IsDieAtTower) {
 void EnemyManager::OnReuse() {
     freeze = false;
     IsReachToTower = false;
+    heldByRock_ = false;
     unfreezing = false;
     renderers.clear();
     towerPosition = glm::vec3(0.0f);

@@ -129,6 +129,7 @@ public:
     [[nodiscard]] const eng::Ref<eng::GameObject>& newRagdoll() const { return newRagdoll_; }
 
 private:
+    bool heldByRock_ = false;  // stopped by a rock, which released no enemy
     eng::Sequence IeHitTower();
     eng::Sequence IeHitTrapRock();
     void findAnimator();

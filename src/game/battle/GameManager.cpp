@@ -13,6 +13,7 @@
 #include "game/battle/HitFeedback.h"
 #include "game/battle/PlayerManager.h"
 #include "game/battle/TrapGame.h"
+#include "game/design/Design.h"
 #include "game/menu/MenuManager.h"
 #include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
@@ -37,9 +38,21 @@ void GameManager::Awake() {
     eng::Time::timeScale = 1.0f;
     if (!Instance) Instance = this;
     playerData = PlayerConfig::GetPlayerData();
+    giveSpareArrows();
     publishLivePlayer(this, [self = eng::Ref<GameManager>(this)]() -> PlayerData* {
         return self ? &self->playerData : nullptr;
     });
+}
+
+void GameManager::giveSpareArrows() {
+    int& held = playerData.weapon.Arrows[0];
+    const auto& arrows = Design::get().arrows;
+    const int price = arrows.empty() ? 0 : arrows.front().Coins;
+    if (held >= kSpareArrows || playerData.Coins >= price * (kSpareArrows - held)) return;
+    eng::log::debug("spare arrows: {} normal arrows and {} coins, the quiver gets {}", held, playerData.Coins,
+                   kSpareArrows - held);
+    held = kSpareArrows;
+    PlayerConfig::SetPlayerData(playerData);
 }
 
 void GameManager::OnDestroy() {
@@ -73,7 +86,7 @@ void GameManager::SetTrapBeforeGame() {
 }
 
 void GameManager::PlaceTrap(int trap) {
-    if (trap != 1 && trap != 2) return;
+    if (!CanLayBeforeBattle(trap)) return;
     // One trap per path: laying a second one would hide the first, which could
     // then never be taken back into the inventory.
     if (std::find(TrapPlaceNo.begin(), TrapPlaceNo.end(), CurrentSP) != TrapPlaceNo.end()) return;

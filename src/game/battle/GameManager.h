@@ -33,6 +33,9 @@ namespace game {
 inline constexpr int kSpawnPathCount = 3;
 inline constexpr int kHeroCount = 3;
 inline constexpr int kTrapKindCount = 3;
+// Normal arrows a battle starts with at least, when the coins cannot buy that
+// many: without them a player with no arrows and few coins could win no day again.
+inline constexpr int kSpareArrows = 12;
 
 class GameManager final : public eng::Behaviour {
 public:
@@ -75,6 +78,9 @@ public:
 
     // Offers trap laying when the player owns a rock or a bomb, else starts the battle.
     void SetTrapBeforeGame();
+    // Whether trap kind `trap` can be laid on a path before the battle: the rock
+    // (1) and the bomb (2); the spike trap is only dropped during it.
+    [[nodiscard]] static constexpr bool CanLayBeforeBattle(int trap) { return trap == 1 || trap == 2; }
     // Lays trap 1 (rock) or 2 (bomb) on the current path. A path holds one trap:
     // on a path that has one, or with none of that kind left, nothing changes.
     void PlaceTrap(int trap);
@@ -125,6 +131,8 @@ public:
     [[nodiscard]] static std::array<int, 2> pathsForDraw(int r);
 
 private:
+    // Tops the normal arrows up to kSpareArrows, free, for a player who cannot buy them.
+    void giveSpareArrows();
     eng::Sequence StartGame();
     eng::Sequence IeMoveCam();
     void placeCamera(int path);

@@ -1,5 +1,7 @@
 #include "game/battle/GameUI.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/BuildSettings.h"
+#include "game/battle/AimTutorial.h"
 #include "game/battle/ArrowGame.h"
 #include "game/battle/BattleProfile.h"
 #include "game/battle/HitFeedback.h"
@@ -52,7 +55,13 @@ void GameUI::Awake() {
         publishScopes();
     }
     MenuManager::CurrentScene = 2;
-    if (CoinBase) coinHome_ = CoinBase->parent();
+    if (CoinBase) {
+        coinHome_ = CoinBase->parent();
+        if (const auto* rect = CoinBase->gameObject().getComponent<eng::ui::RectTransform>()) {
+            coinAnchor_ = rect->anchorMin();
+            coinAt_ = rect->anchoredPosition();
+        }
+    }
 }
 
 void GameUI::OnDestroy() {
@@ -83,6 +92,7 @@ void GameUI::publishScopes() {
 void GameUI::Start() {
     Mdata = PlayerConfig::GetMissionData();
     achievementData = PlayerConfig::GetAchiementData();
+    headShotsAtStart_ = achievementData.HeadShot;
     SetArrowsOnUI();
     SetTrapOnUI();
     if (const PlayerData* player = profile()) {
@@ -93,6 +103,15 @@ void GameUI::Start() {
     }
 }
 
+void GameUI::Update() {
+    // Once decided the results count the coins on this counter themselves.
+    if (purseShown_ >= purseLanded_ || battleDecided()) return;
+    // About a third of a second for a kill's 30, however many land at once.
+    const int step = std::max(1, (purseLanded_ - purseShown_) / 8);
+    purseShown_ = std::min(purseLanded_, purseShown_ + step);
+    ShowCoins();
+}
+
 // --- battle director, enemies, archer ---
 
 void GameUI::SetBeforeGameUI() {
@@ -101,13 +120,19 @@ void GameUI::SetBeforeGameUI() {
 }
 
 void GameUI::PlayStarted() {
-    // At a start without traps to lay the screens' own Start builds the bar.
-    if (started()) SetArrowsOnUI();
+    // At a start without traps to lay the screens' own Start builds the bars.
+    if (!started()) return;
+    SetArrowsOnUI();
+    // The kinds that cannot be laid were kept off the bar while traps were laid.
+    const PlayerData* player = profile();
+    for (const auto& widget : trapGames)
+        if (widget && player && player->ExperienceLevel >= widget->Data.MaxLevel) widget->gameObject().setActive(true);
 }
 
 void GameUI::SetEnemyText(int TotalEnemy, bool Iskill, int points) {
     setLabel(tLeftEnemy, TotalEnemy);
     if (!Iskill) return;
+    addSaturating(KillsThisBattle, 1);
     // Counters stop at their top instead of wrapping round into debt.
     addSaturating(achievementData.KillEnemy, 1);
     const int hero = director() ? director()->CurrentPlayer : 0;
@@ -204,7 +229,9 @@ void GameUI::ArrowFire() {
     --TotalPlayerArrow;
     SetAchievementArrowData(kind);
     addSaturating(player->ArrowFire, 1);
+    addSaturating(ShotsThisBattle, 1);
     addSaturating(Mdata.ArrowShoot, 1);
+    if (auto* tutorial = AimTutorial::Instance.get()) tutorial->shotFired();
     if (player->weapon.Arrows[0] != 0 && kind > 0) {
         selectNormalArrow();
     } else if (player->weapon.Arrows[0] == 0 && TotalPlayerArrow > 0) {
@@ -238,7 +265,8 @@ void GameUI::SetTrapOnUI() {
     for (const auto& widget : trapGames) {
         if (!widget || player->ExperienceLevel < widget->Data.MaxLevel) continue;
         widget->InitStart();
-        widget->gameObject().setActive(true);
+        // While traps are laid the bar offers only what can be laid on a path.
+        widget->gameObject().setActive(IsGamePlaying || GameManager::CanLayBeforeBattle(widget->Data.TrapID));
     }
 }
 
@@ -321,7 +349,13 @@ void GameUI::BtnWeapon() {
     setShown(NoCoinGO, false);
     setShown(VideoAdBtn, false);
     SetArrowStoreScreen();
-    if (ArrowScreen) ShowCoinsIn(ArrowScreen->transform());
+    // On the screen's card, clear of its edge and its close button.
+    if (ArrowScreen) {
+        if (eng::Transform* card = ArrowScreen->transform().find("card"))
+            ShowCoinsIn(*card, kWeaponCoinsAt);
+        else
+            ShowCoinsIn(ArrowScreen->transform());
+    }
     setShown(ArrowScreen, true);
 }
 
@@ -536,15 +570,42 @@ void GameUI::BtnRateNow() {
 
 void GameUI::ShowCoinsIn(eng::Transform& parent) {
     if (CoinBase) CoinBase->setParent(&parent, false);
+    cornerCoins();
     ShowCoins();
 }
 
+void GameUI::ShowCoinsIn(eng::Transform& parent, glm::vec2 at) {
+    ShowCoinsIn(parent);
+    if (auto* rect = CoinBase ? CoinBase->gameObject().getComponent<eng::ui::RectTransform>() : nullptr) {
+        rect->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect->setAnchoredPosition(at);
+    }
+}
+
+void GameUI::cornerCoins() {
+    if (auto* rect = CoinBase ? CoinBase->gameObject().getComponent<eng::ui::RectTransform>() : nullptr) {
+        rect->setAnchors(coinAnchor_, coinAnchor_);
+        rect->setAnchoredPosition(coinAt_);
+    }
+}
+
 void GameUI::ShowCoins() {
-    if (const PlayerData* player = profile()) setLabel(tCoins, player->Coins);
+    const PlayerData* player = profile();
+    if (!player) return;
+    int shown = player->Coins;
+    if (CoinBase && coinHome_ && CoinBase->parent() == coinHome_.get()) addSaturating(shown, purseShown_);
+    setLabel(tCoins, shown);
+}
+
+void GameUI::coinLanded(int coins) {
+    // Once decided, the results count the purse themselves.
+    if (battleDecided()) return;
+    addSaturating(purseLanded_, coins);
 }
 
 void GameUI::ReturnCoins() {
     if (CoinBase && coinHome_) CoinBase->setParent(coinHome_.get(), false);
+    cornerCoins();
     ShowCoins();
 }
 

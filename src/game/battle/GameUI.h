@@ -77,6 +77,8 @@ public:
     eng::Ref<eng::ui::RectTransform> MainXpTF;
     eng::Ref<eng::ui::RectTransform> XplevelBG;
     eng::Ref<eng::ui::RectTransform> VictoryBg;
+    // Where the coin counter sits on the weapon screen's card, from its centre.
+    static constexpr glm::vec2 kWeaponCoinsAt{-620.0f, 375.0f};
     // Layouts of the weapon screen: entry k-1 lays out k rows, its children are the slots.
     std::vector<eng::Ref<eng::Transform>> ArrowStorePos;
     eng::Ref<eng::Transform> CoinBase;  // the coin counter; moved under whichever dialog is open
@@ -101,6 +103,11 @@ public:
     XpLevels XpData;
     bool IsGamePlaying = false;
     eng::Ref<eng::ui::Text> tRefillAllCoins;  // its parent is the refill-all panel
+    // The results' summary (LevelResults): three star images, the line with the
+    // day, kills and head shots, and the tip a lost day shows in the stars' place.
+    std::array<eng::Ref<eng::ui::Image>, 3> ResultStars;
+    eng::Ref<eng::ui::Text> tResultStats;
+    eng::Ref<eng::ui::Text> tResultTip;
 
     // --- battle state ---
     MissionData Mdata;               // loaded when the screens start
@@ -109,15 +116,21 @@ public:
     int EarnCoins = 0;
     int TotalPlayerArrow = 0;   // arrows held over the unlocked kinds
     int RefillArrowCoins = 0;   // the weapon screen's refill-all price
+    // This battle's shots, kills and head hits, for the results' summary.
+    int ShotsThisBattle = 0;
+    int KillsThisBattle = 0;
+    [[nodiscard]] int headShotsThisBattle() const { return achievementData.HeadShot - headShotsAtStart_; }
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // --- called by the battle director, the enemies and the archer ---
     // Battle panel hidden, before-battle panel shown.
     void SetBeforeGameUI();
-    // Play has begun after traps were laid: the arrow bar and the gate are set for it.
+    // Play has begun after traps were laid: the arrow bar and the gate are set
+    // for it, and every unlocked trap kind joins the trap bar.
     void PlayStarted();
     // Shows the enemies left; with `Iskill` also books the kill: counters, 30
     // coins and `points` experience into the purse.
@@ -130,7 +143,8 @@ public:
     // Rebuilds the arrow bar from the profile and opens the shooting gate while
     // arrows are left; with none left opens the normal arrow's refill dialog.
     void SetArrowsOnUI();
-    // Shows the trap buttons the player's level has reached.
+    // Shows the trap buttons the player's level has reached; while traps are
+    // laid, only those of the kinds that can be laid on a path.
     void SetTrapOnUI();
     // Opens the refill dialog for arrow kind `Id`, with the battle frozen.
     void OpenArrowScreen(int Id);
@@ -180,12 +194,21 @@ public:
     void SetAchievementArrowData(int Lastarrow);
 
     // --- the coin counter ---
-    // Moves the coin counter under `parent` (a dialog) and shows the coins.
+    // Moves the coin counter under `parent` (a dialog) and shows the coins: at
+    // the corner where it sits on the battle panel, or with `at`, centred that
+    // far from the centre of `parent` (a card it would otherwise overlap).
     void ShowCoinsIn(eng::Transform& parent);
+    void ShowCoinsIn(eng::Transform& parent, glm::vec2 at);
     // Shows the profile's coins.
     void ShowCoins();
     // Moves the coin counter back to the battle panel.
     void ReturnCoins();
+    // A kill's coin has flown into the counter: on the battle panel the counter
+    // counts up by `coins` over a few frames. The purse stays the battle's until
+    // the results pay it; a dialog's counter shows only the coins to spend.
+    void coinLanded(int coins);
+    // The purse the battle panel's counter shows beside the coins.
+    [[nodiscard]] int purseShown() const { return purseShown_; }
 
     // --- results (LevelResults) ---
     eng::Sequence IeGameComplete(bool IsWin) { return results.IeGameComplete(IsWin); }
@@ -206,7 +229,14 @@ private:
     // kill of the process keeps all three or none, so their counts stay alike.
     void saveProgress(const PlayerData& player);
 
+    // Puts the coin counter back at its corner of whatever it is under.
+    void cornerCoins();
+
     eng::Ref<eng::Transform> coinHome_;  // where the coin counter sits in the battle panel
+    glm::vec2 coinAnchor_{1.0f}, coinAt_{0.0f};  // and its place there
+    int headShotsAtStart_ = 0;
+    int purseShown_ = 0;   // counts up toward purseLanded_, a step a frame
+    int purseLanded_ = 0;  // coins of the kills whose coin has reached the counter
 };
 
 }  // namespace game

@@ -9,7 +9,9 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/render/Camera.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/GameUI.h"
 
 namespace game {
 
@@ -48,6 +50,7 @@ void HitFeedback::Update() {
 
 void HitFeedback::enemyHit(eng::GameObject& enemy, bool head) {
     eng::Time::hitStop(kHitStopSeconds);
+    lastHit_ = enemy;
     auto* flash = enemy.getComponent<HitFlash>();
     if (!flash) flash = &enemy.addComponent<HitFlash>();
     flash->flash();
@@ -57,6 +60,45 @@ void HitFeedback::enemyHit(eng::GameObject& enemy, bool head) {
 void HitFeedback::killed(int coins) {
     // Beside the coin counter (top right), rising into it.
     pop("CoinPop", "+" + std::to_string(coins), {1, 1}, {-175, -350}, 64, kCoinGold);
+    flyCoin(coins);
+}
+
+glm::vec2 HitFeedback::onPopLayer(glm::vec2 screen) const {
+    const eng::ui::Placement p = eng::ui::placementOf(*popLayer);
+    const glm::vec3 local = glm::inverse(p.toScreen) * glm::vec3(screen, 1.0f);
+    // Anchored at the layer's centre.
+    return glm::vec2(local) - 0.5f * (p.min + p.max);
+}
+
+void HitFeedback::flyCoin(int coins) {
+    const eng::Ref<GameUI> ui = GameUI::Instance;
+    eng::GameObject* layer = popLayer.get();
+    const eng::ui::RectTransform* target = coinTarget.get();
+    if (!ui || !layer || !target || !target->gameObject().activeInHierarchy()) {
+        if (ui) ui->coinLanded(coins);
+        return;
+    }
+    const glm::vec2 to = onPopLayer(eng::ui::placementOf(target->gameObject()).screenCenter());
+    // From the enemy on screen; without one, from the coins' pop below the counter.
+    glm::vec2 from = to - glm::vec2(0.0f, 95.0f);
+    const GameManager* gm = GameManager::Instance.get();
+    const eng::Transform* camTransform = gm ? gm->MainCam.get() : nullptr;
+    const auto* camera = camTransform ? camTransform->gameObject().getComponent<eng::Camera>() : nullptr;
+    if (eng::GameObject* enemy = lastHit_.get(); enemy && camera) {
+        const glm::vec3 seen = camera->worldToScreenPoint(enemy->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f));
+        if (seen.z > 0.0f) from = onPopLayer(glm::vec2(seen));
+    }
+    eng::GameObject& coin = scene().createObject("CoinFlight", &layer->transform());
+    auto& rect = coin.addComponent<eng::ui::RectTransform>();
+    rect.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.setAnchoredPosition(from);
+    rect.setSizeDelta({64, 64});
+    coin.addComponent<eng::ui::Image>(glm::vec4(1.0f), "coin").setRaycastTarget(false);
+    eng::Tween::anchorPos(rect, to, kCoinFlightSeconds).setEase(eng::Ease::InCubic);
+    scene().destroy(coin, kCoinFlightSeconds);
+    Invoke(kCoinFlightSeconds, [ui, coins] {
+        if (ui) ui->coinLanded(coins);
+    });
 }
 
 void HitFeedback::shake(float strengthDegrees, float seconds) {

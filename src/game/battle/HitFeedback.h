@@ -23,6 +23,7 @@ class Drawable;
 }
 namespace eng::ui {
 class Image;
+class RectTransform;
 }
 
 namespace game {
@@ -45,6 +46,7 @@ public:
     // --- scene data ---
     eng::Ref<eng::GameObject> popLayer;  // a full-screen panel of the battle panel; pops go here
     eng::Ref<eng::GameObject> lowHealthEdge;  // the red edge shown while the tower is low
+    eng::Ref<eng::ui::RectTransform> coinTarget;  // the coin counter's icon: kill coins fly there
 
     void Awake() override;
     void OnDestroy() override;
@@ -52,7 +54,11 @@ public:
 
     // An arrow struck `enemy` (a head when `head`): stop, flash and, for a head, the pop.
     void enemyHit(eng::GameObject& enemy, bool head);
-    // A kill earned `coins`: their pop beside the coin counter.
+    // Game seconds a kill's coin flies into the counter.
+    static constexpr float kCoinFlightSeconds = 0.55f;
+
+    // A kill earned `coins`: their pop beside the coin counter, and a coin that
+    // flies from the enemy last hit into the counter, which then counts them up.
     void killed(int coins);
     // A small camera shake; `strengthDegrees` is its largest jolt. Ignored while
     // a shake or a camera move is running, so jolts never pile up into a drift.
@@ -73,6 +79,11 @@ private:
     void pop(const std::string& name, const std::string& text, glm::vec2 anchor, glm::vec2 at, float fontSize,
              glm::vec4 color, float seconds = 0.8f, glm::vec4 backing = glm::vec4(0.0f));
 
+    // A screen point as an anchored position on the pop layer.
+    [[nodiscard]] glm::vec2 onPopLayer(glm::vec2 screen) const;
+    void flyCoin(int coins);
+
+    eng::Ref<eng::GameObject> lastHit_;  // the enemy struck last: a kill's coin leaves from it
     glm::vec4 healthyColour_{1.0f};
     bool healthyColourKept_ = false;
     float edgePulse_ = 0.0f;

@@ -38,6 +38,27 @@ int LevelResults::Cut(int amount, int percent) {
     return static_cast<int>(amount - cut);
 }
 
+int LevelResults::Stars(bool won, float towerHealth) {
+    if (!won) return 0;
+    if (towerHealth >= kThreeStarsFrom) return 3;
+    return towerHealth >= kTwoStarsFrom ? 2 : 1;
+}
+
+std::string LevelResults::StatsLine(int day, int kills, int headShots) {
+    const auto counted = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return "DAY " + std::to_string(day) + " \u00b7 " + counted(kills, "KILL", "KILLS") + " \u00b7 " +
+           counted(headShots, "HEAD SHOT", "HEAD SHOTS");
+}
+
+const char* LevelResults::TipFor(int shots, int kills, int headShots) {
+    if (shots == 0) return "Tip: drag down on the field to draw, let go to shoot";
+    if (headShots == 0) return "Tip: aim for the head, one arrow there fells most enemies";
+    if (kills * 3 < shots) return "Tip: let go when the line's end turns red on an enemy";
+    return "Tip: shoot each enemy early, while it is far from the gate";
+}
+
 bool LevelResults::CountTowardAd() {
     if (++MenuManager::AdCount < kAdEvery) return false;
     MenuManager::AdCount = 0;
@@ -95,7 +116,8 @@ eng::Sequence LevelResults::IeGameComplete(bool IsWin) {
     ui_.EarnCoins = Cut(ui_.EarnCoins, cut);
     ui_.EarnedXPPoints = Cut(ui_.EarnedXPPoints, cut);
 
-    setLabel(ui_.tGOTitle, IsWin ? "VICTORY" : "GAME OVER");
+    setLabel(ui_.tGOTitle, IsWin ? "VICTORY" : "TRY AGAIN");
+    showSummary(IsWin, gm->CurrentLevel + 1);
     // Only a win of the newest day opens the next one; a won replay opens nothing.
     if (IsWin && !replayed) ++player.CurrentLevel;
 
@@ -137,11 +159,35 @@ eng::Sequence LevelResults::IeCoinAnim() {
     player->Coins = currentCoin;
     coinsCounted_ = true;
     if (ui_.GameOverScreen) showChild(ui_.GameOverScreen->transform(), "CoinPS", false);
-    setShown(ui_.GameOverCoinBase, false);
-    if (ui_.GameOverArrowBase) {
-        if (auto* refill = ui_.GameOverArrowBase->getComponent<ArrowStoreGameOver>()) refill->SetUI();
-        ui_.GameOverArrowBase->setActive(true);
+    // The refill offer takes the coins' place, unless there is nothing to refill:
+    // then the banner keeps showing what the day earned.
+    auto* refill = ui_.GameOverArrowBase ? ui_.GameOverArrowBase->getComponent<ArrowStoreGameOver>() : nullptr;
+    if (refill) refill->SetUI();
+    const bool offer = refill && refill->RefillCoin > 0;
+    setShown(ui_.GameOverCoinBase, !offer);
+    setShown(ui_.GameOverArrowBase, offer);
+}
+
+void LevelResults::showSummary(bool won, int day) {
+    const float health = ui_.TowerHealth ? ui_.TowerHealth->fillAmount() : 0.0f;
+    stars_ = Stars(won, health);
+    static const glm::vec4 kEarned{1.0f, 0.85f, 0.29f, 1.0f};
+    static const glm::vec4 kMissed{0.16f, 0.2f, 0.26f, 0.9f};
+    for (int i = 0; i < static_cast<int>(ui_.ResultStars.size()); ++i) {
+        eng::ui::Image* star = ui_.ResultStars[i].get();
+        if (!star) continue;
+        star->gameObject().setActive(won);
+        star->setColor(i < stars_ ? kEarned : kMissed);
+        // One after another, after the screen has popped in.
+        star->transform().setLocalScale(glm::vec3(0.0f));
+        eng::Tween::scale(star->transform(), 1.0f, 0.3f).setEase(eng::Ease::OutBack).setDelay(kPopSeconds + 0.2f * i);
     }
+    if (ui_.tResultTip) {
+        ui_.tResultTip->gameObject().setActive(!won);
+        ui_.tResultTip->setText(
+            won ? "" : TipFor(ui_.ShotsThisBattle, ui_.KillsThisBattle, ui_.headShotsThisBattle()));
+    }
+    setLabel(ui_.tResultStats, StatsLine(day, ui_.KillsThisBattle, ui_.headShotsThisBattle()));
 }
 
 void LevelResults::showXp(const XpCount& xp) const {
@@ -155,22 +201,20 @@ void LevelResults::showXp(const XpCount& xp) const {
 
 eng::Sequence LevelResults::IeXpGameCompletAnim() {
     // The record is looked up again after every wait: its scene may have gone.
-    if (!livePlayer()) co_return;
-    scaleTo(ui_.MainXpTF, 1.0f, 0.5f, eng::Ease::Linear);
-    slideY(ui_.EarnedXPTF, 50.0f, 0.5f, eng::Ease::Linear);
-    co_await eng::WaitSeconds{0.5f};
-
     const PlayerData* start = livePlayer();
     if (!start) co_return;
-    setLabel(ui_.tEarnedPoints, ui_.EarnedXPPoints);
+    // The labels hold their values before the part grows in, so the badge
+    // never shows a level that is not the player's. "+N" stays to the end.
     XpCount xp(ui_.XpData, start->ExperienceLevel, start->ExperiencePoints);
     showXp(xp);
-    co_await eng::WaitSeconds{0.5f};
+    setLabel(ui_.tEarnedPoints, "+" + std::to_string(ui_.EarnedXPPoints));
+    scaleTo(ui_.MainXpTF, 1.0f, 0.5f, eng::Ease::Linear);
+    slideY(ui_.EarnedXPTF, 50.0f, 0.5f, eng::Ease::Linear);
+    co_await eng::WaitSeconds{1.0f};
 
     while (ui_.EarnedXPPoints > 0) {
         --ui_.EarnedXPPoints;
         ++countedPoints_;
-        setLabel(ui_.tEarnedPoints, ui_.EarnedXPPoints);
         const bool levelUp = xp.addPoint();
         setLabel(ui_.tCurrentPoints, xp.CurrentPoints);
         // A completed level shows its bar full while the level badge bounces.
@@ -189,7 +233,6 @@ eng::Sequence LevelResults::IeXpGameCompletAnim() {
         }
         co_await eng::WaitSeconds{0.01f};
     }
-    slideY(ui_.EarnedXPTF, -200.0f, 0.5f);
     co_await eng::WaitSeconds{0.5f};
 
     // The one write of the results carries the coins too: wait for their count.

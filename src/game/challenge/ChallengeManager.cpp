@@ -83,7 +83,7 @@ void ChallengeManager::EnemyCome() {
     if (index < 0 || index >= static_cast<int>(LevelEnemies.size())) return;
     const glm::vec3 at = Sp ? Sp->position() : glm::vec3(0.0f);
     const glm::quat turn = Sp ? eng::quatFromEuler(Sp->eulerAngles()) : glm::quat(1, 0, 0, 0);
-    eng::log::info("challenge {}: enemy {}", CurrentChallenge, index);
+    eng::log::debug("challenge {}: enemy {}", CurrentChallenge, index);
     scene().instantiate(LevelEnemies[static_cast<std::size_t>(index)], at, turn);
 }
 

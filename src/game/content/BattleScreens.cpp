@@ -22,6 +22,7 @@
 #include "game/battle/UnlockEndLevel.h"
 #include "game/content/Build.h"
 #include "game/content/StoreRows.h"
+#include "game/content/TutorialScreens.h"
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
 #include "game/store/ArrowStore.h"
@@ -73,6 +74,9 @@ void buildHitFeedback(eng::GameObject& play, GameUI& ui) {
     edge.setActive(false);
     feedback.lowHealthEdge = &edge;
     feedback.popLayer = &panel(play, "HitPops");
+    if (ui.CoinBase)
+        if (eng::Transform* icon = ui.CoinBase->find("coin"))
+            feedback.coinTarget = icon->gameObject().getComponent<eng::ui::RectTransform>();
 }
 
 // --- arrow bar: the normal arrow at the right, special kinds to its left ---
@@ -133,7 +137,7 @@ void buildTrapBar(eng::GameObject& canvas, GameUI& ui, GameManager& gm) {
             if (!self || !GameUI::Instance) return;
             if (GameUI::Instance->IsGamePlaying)
                 self->BtnSelectTrap();
-            else if (director && t > 0)
+            else if (director && GameManager::CanLayBeforeBattle(t))
                 director->PlaceTrap(t);
         });
         slot.setActive(false);
@@ -254,7 +258,7 @@ void buildEndRefill(eng::GameObject& banner, GameUI& ui) {
         auto& row = rowGo.addComponent<ArrowGameOver>();
         row.data = arrows[i];
         row.ArrowImage = &image(rowGo, "ArrowImage", kCentre, {0, 8}, {60, 60}, glm::vec4(1.0f), arrows[i].ArrowSprite);
-        row.tCurrentArrow = &label(rowGo, "tCurrentArrow", "0", kCentre, {0, -30}, {88, 30}, 26);
+        row.tCurrentArrow = &label(rowGo, "tCurrentArrow", "0", kCentre, {0, -28}, {88, 34}, 30);
         rowGo.setActive(false);
         refill.ArrowGO[i] = &row;
     }
@@ -337,7 +341,7 @@ ResultsParts buildResultsScreen(eng::GameObject& canvas) {
     eng::GameObject& badge = uiNode(xp, "XplevelBG", kCentre, {-440, 0}, {170, 170});
     badge.addComponent<eng::ui::Image>(kGold, "star");
     r.XplevelBG = badge.getComponent<eng::ui::RectTransform>();
-    r.tXpLevel = &label(badge, "tXpLevel", "0", kCentre, {0, -6}, {120, 70}, 54, rgb(0x3a2a08));
+    r.tXpLevel = &label(badge, "tXpLevel", "", kCentre, {0, -6}, {120, 70}, 54, rgb(0x3a2a08));
     r.tXpLevel->setBold(true);
     image(xp, "XpBarBack", kCentre, {60, 0}, {660, 46}, kSlot).setCornerRadius(14);
     eng::ui::Image& bar = image(xp, "XpBar", kCentre, {60, 0}, {644, 32}, rgb(0x4fb0ff));
@@ -349,18 +353,41 @@ ResultsParts buildResultsScreen(eng::GameObject& canvas) {
     r.tNextLevelPoints = &label(xp, "tNextLevelPoints", "", kCentre, {60, -60}, {660, 46}, 32, kSoft);
     eng::GameObject& earned = uiNode(xp, "EarnedXPTF", kCentre, {0, 50}, {400, 64});
     r.EarnedXPTF = earned.getComponent<eng::ui::RectTransform>();
-    r.tEarnedPoints = &label(earned, "tEarnedPoints", "0", kCentre, {-40, 0}, {220, 64}, 50, kGold);
+    r.tEarnedPoints = &label(earned, "tEarnedPoints", "", kCentre, {-40, 0}, {220, 64}, 50, kGold);
     label(earned, "xp", "XP", kCentre, {90, 0}, {100, 64}, 40, kGold);
     return r;
 }
 
 namespace {
 
+// A day's results also show the stars a win earned (a loss shows its tip in
+// their place, under the title) and the day with its kills and head shots
+// between the banner and the experience.
+void buildSummary(eng::GameObject& screen, GameUI& ui) {
+    if (ui.tGOTitle)
+        if (auto* title = ui.tGOTitle->gameObject().getComponent<eng::ui::RectTransform>()) {
+            title->setAnchoredPosition({0, 470});
+            title->setSizeDelta({1400, 130});
+        }
+    for (int i = 0; i < 3; ++i) {
+        eng::ui::Image& star = image(screen, "ResultStar" + std::to_string(i), kCentre,
+                                     {-120.0f + 120.0f * i, i == 1 ? 395.0f : 385.0f}, {100, 100}, kGold, "star");
+        star.setRaycastTarget(false);
+        star.gameObject().setActive(false);
+        ui.ResultStars[i] = &star;
+    }
+    ui.tResultTip = &label(screen, "tResultTip", "", kCentre, {0, 385}, {1500, 56}, 40, kSoft);
+    ui.tResultTip->gameObject().setActive(false);
+    ui.tResultStats = &label(screen, "tResultStats", "", kCentre, {0, 15}, {1100, 52}, 38);
+    ui.tResultStats->setBold(true);
+}
+
 void buildResults(eng::GameObject& canvas, GameUI& ui) {
     const ResultsParts r = buildResultsScreen(canvas);
     takeResults(ui, r);
     ui.GameOverCoinBase = r.coinPart;
     buildEndRefill(*r.banner, ui);
+    buildSummary(*r.screen, ui);
 
     const ScreenActions actions{.restart = onUi(ui, [](GameUI& s) { s.BtnRestart(); }),
                                 .home = onUi(ui, [](GameUI& s) { s.BtnHome(); })};
@@ -426,6 +453,7 @@ void buildBattleScreens(eng::GameObject& canvas, GameUI& ui, GameManager& gm) {
         buildHud(*ui.GamePlayScreen, ui);
         buildArrowBar(*ui.GamePlayScreen, ui);
         buildHitFeedback(*ui.GamePlayScreen, ui);
+        buildAimTutorial(*ui.GamePlayScreen, ui);
     }
     buildTrapBar(canvas, ui, gm);
     buildWeaponScreen(canvas, ui);

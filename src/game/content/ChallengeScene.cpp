@@ -93,7 +93,7 @@ void buildChallengeScene(eng::Scene& scene) {
     eng::GameObject& cam = scene.createObject("Main Camera");
     auto& camera = cam.addComponent<eng::Camera>();
     camera.setMain(true);
-    camera.setFieldOfView(46);
+    camera.setFieldOfView(battleFieldOfView());
     cam.transform().setPosition(points.station->position());
     cam.transform().setEulerAngles(points.station->eulerAngles());
 

@@ -1,5 +1,6 @@
 #include "game/content/Content.h"
 
+#include "game/content/AdPanels.h"
 #include "game/content/Arrows.h"
 #include "game/content/ChallengeScene.h"
 #include "game/content/Effects.h"
@@ -19,5 +20,6 @@ void registerContent() {
     content::registerGameScene();
     content::registerChallengeScene();
     content::registerMenuScene();
+    content::registerAdPanels();
 }
 }  // namespace game

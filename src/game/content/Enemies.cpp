@@ -42,6 +42,11 @@ struct EnemyKind {
     float towerHitValue;     // percent of the tower's health per blow
 };
 
+// Looks: every kind has a headpiece and a build of its own, and a shirt of a
+// colour the dirt path has nothing of: a grunt's purple and crest, a runner's
+// orange and hood, a brute's crimson, horns and bulk, a knight's blue and
+// steel with shield and cape, a recruit's red and straw hat.
+//
 // Balance: a grunt falls to one head shot or two chest hits; a runner is quick
 // and frail; a brute soaks arrows and hits the tower hard; a knight's armour
 // takes a head shot and a chest hit or a flurry of leg hits. A recruit, the
@@ -50,34 +55,34 @@ struct EnemyKind {
 const std::array<EnemyKind, 5>& kinds() {
     static const std::array<EnemyKind, 5> list{{
         {.name = templates::EnemyGrunt, .body = "Body_Grunt",
-         .look = HumanoidLook{.skin = rgb(0x7fa34a), .shirt = rgb(0x8a5a33), .pants = rgb(0x5b4630),
-                              .boots = rgb(0x3a2a1c), .accent = rgb(0x4d3522), .height = 0.9f, .bulk = 1.1f,
-                              .headgear = Headgear::None, .rightHand = HandItem::Club, .eyes = rgb(0xffd21f)},
-         .startLives = 10, .headDamage = 10, .chestDamage = 6, .legDamage = 3, .xp = 10,
+         .look = HumanoidLook{.skin = rgb(0x7fa34a), .shirt = rgb(0x6a3d8f), .pants = rgb(0x2e2a3a),
+                              .boots = rgb(0x1e1a14), .accent = rgb(0xd8412f), .height = 0.9f, .bulk = 1.1f,
+                              .headgear = Headgear::Crest, .rightHand = HandItem::Club, .eyes = rgb(0xffd21f)},
+         .startLives = 10, .headDamage = 10, .chestDamage = 6, .legDamage = 3, .xp = 20,
          .freezeDamage = 2.0f, .runSpeed = 2.4f, .walkSpeed = 1.3f, .legHitWaitTime = 1.5f, .towerHitValue = 5.0f},
         {.name = templates::EnemyRunner, .body = "Body_Runner",
          .look = HumanoidLook{.skin = rgb(0xc9925f), .shirt = rgb(0xe07b24), .pants = rgb(0x3b3b46),
                               .boots = rgb(0x26262e), .accent = rgb(0x2e2e38), .height = 0.95f, .bulk = 0.8f,
                               .headgear = Headgear::Hood, .rightHand = HandItem::Sword, .eyes = rgb(0x141414)},
-         .startLives = 6, .headDamage = 6, .chestDamage = 4, .legDamage = 3, .xp = 15,
+         .startLives = 6, .headDamage = 6, .chestDamage = 4, .legDamage = 3, .xp = 25,
          .freezeDamage = 3.0f, .runSpeed = 4.0f, .walkSpeed = 2.2f, .legHitWaitTime = 1.0f, .towerHitValue = 4.0f},
         {.name = templates::EnemyBrute, .body = "Body_Brute",
-         .look = HumanoidLook{.skin = rgb(0x6d7f99), .shirt = rgb(0x4b3a5e), .pants = rgb(0x2f2a38),
+         .look = HumanoidLook{.skin = rgb(0x6d7f99), .shirt = rgb(0x8c1f2b), .pants = rgb(0x2f2a38),
                               .boots = rgb(0x1d1a22), .accent = rgb(0x9b8f7a), .height = 1.25f, .bulk = 1.6f,
                               .headgear = Headgear::Horns, .rightHand = HandItem::Axe, .eyes = rgb(0xff3b2f)},
-         .startLives = 30, .headDamage = 12, .chestDamage = 7, .legDamage = 5, .xp = 30,
+         .startLives = 30, .headDamage = 12, .chestDamage = 7, .legDamage = 5, .xp = 70,
          .freezeDamage = 4.0f, .runSpeed = 1.4f, .walkSpeed = 0.9f, .legHitWaitTime = 2.0f, .towerHitValue = 10.0f},
         {.name = templates::EnemyKnight, .body = "Body_Knight",
          .look = HumanoidLook{.skin = rgb(0xd9b08c), .shirt = rgb(0x3e5f8a), .pants = rgb(0x8d96a0),
                               .boots = rgb(0x5e656d), .accent = rgb(0xc9a227), .height = 1.05f, .bulk = 1.15f,
                               .headgear = Headgear::Helmet, .rightHand = HandItem::Sword,
                               .leftHand = HandItem::Shield, .cape = true, .armour = true},
-         .startLives = 20, .headDamage = 14, .chestDamage = 6, .legDamage = 4, .xp = 25,
+         .startLives = 20, .headDamage = 14, .chestDamage = 6, .legDamage = 4, .xp = 50,
          .freezeDamage = 2.0f, .runSpeed = 1.9f, .walkSpeed = 1.2f, .legHitWaitTime = 1.2f, .towerHitValue = 8.0f},
         {.name = templates::EnemyRecruit, .body = "Body_Recruit",
          .look = HumanoidLook{.skin = rgb(0x8fb85a), .shirt = rgb(0xc23b2b), .pants = rgb(0x3f4a5c),
-                              .boots = rgb(0x2a2a2a), .accent = rgb(0xe8d36a), .height = 0.9f, .bulk = 1.0f,
-                              .headgear = Headgear::None, .rightHand = HandItem::Club, .eyes = rgb(0xffd21f)},
+                              .boots = rgb(0x2a2a2a), .accent = rgb(0xf2dc6b), .height = 0.9f, .bulk = 1.0f,
+                              .headgear = Headgear::StrawHat, .rightHand = HandItem::Club, .eyes = rgb(0xffd21f)},
          .startLives = 6, .headDamage = 6, .chestDamage = 6, .legDamage = 6, .xp = 10,
          .freezeDamage = 2.0f, .runSpeed = 1.3f, .walkSpeed = 1.0f, .legHitWaitTime = 2.0f, .towerHitValue = 3.0f},
     }};
@@ -88,20 +93,33 @@ const std::array<EnemyKind, 5>& kinds() {
 // its left end. It lies flat on the screen, turned as the camera is, so it reads
 // the same wherever the enemy walks; the fill sits on the side toward the camera.
 void addHealthBar(eng::GameObject& root, EnemyManager& enemy, float top) {
+    // Wider than any body, so it reads halfway down a path.
+    constexpr glm::vec2 kFrame{1.6f, 0.24f};
+    constexpr float kBorder = 0.05f;
+    const float half = kFrame.x * 0.5f - kBorder;
     eng::GameObject& bar = child(root, "HealthBar", {0, top, 0});
-    addMesh(bar, eng::meshes::box({0.74f, 0.12f, 0.02f}, rgb(0x1b1b1b)));
+    addMesh(bar, eng::meshes::box({kFrame.x, kFrame.y, 0.02f}, rgb(0x1b1b1b)));
     bar.addComponent<CamFacing>();
-    eng::GameObject& fill = child(bar, "Fill", {-0.35f, 0, -0.015f});
-    eng::GameObject& strip = child(fill, "strip", {0.35f, 0, 0});
-    addMesh(strip, eng::meshes::box({0.7f, 0.08f, 0.02f}, rgb(0xe03a2f)));
+    eng::GameObject& fill = child(bar, "Fill", {-half, 0, -0.015f});
+    eng::GameObject& strip = child(fill, "strip", {half, 0, 0});
+    addMesh(strip, eng::meshes::box({2.0f * half, kFrame.y - 2.0f * kBorder, 0.02f}, rgb(0xe03a2f)));
     bar.setActive(false);
     enemy.healthBar = &bar;
     enemy.healthBarFill = &fill.transform();
 }
 
+// How strongly an enemy's outline catches the light, so it stands out from the path behind it.
+constexpr float kEnemyRim = 0.7f;
+
+void addRimLight(eng::GameObject& root) {
+    for (auto* r : root.getComponentsInChildren<eng::MeshRenderer>(true))
+        for (auto& m : r->materials()) m.setRim(kEnemyRim);
+}
+
 void buildEnemy(eng::GameObject& root, const EnemyKind& kind) {
     root.setTag(kEnemyTag);
     HumanoidBones bones = buildHumanoid(root, kind.look);
+    addRimLight(root);
     addHitVolumes(bones, kind.look);
     addKinematicBody(root);
 
@@ -180,7 +198,11 @@ void buildBody(eng::GameObject& root, const EnemyKind& kind) {
 void buildBomber(eng::GameObject& root) {
     using namespace eng::meshes;
     root.setTag(kEnemyTag);
-    eng::GameObject& skull = child(root, "skull");
+    // The look is drawn larger than the body an arrow meets (the sphere below),
+    // so it reads as far down a path as the walking kinds do.
+    eng::GameObject& look = child(root, "look", {0, 0.15f, 0});
+    look.transform().setLocalScale(glm::vec3(1.35f));
+    eng::GameObject& skull = child(look, "skull");
     addMesh(skull, faceted({part(sphere(0.3f, 10, 7), {0, 0.08f, 0}, rgb(0xefe9dc)),
                             part(box({0.36f, 0.14f, 0.3f}), {0, -0.15f, 0.04f}, rgb(0xe3dccb)),
                             part(sphere(0.08f, 6, 4), {-0.11f, 0.1f, 0.25f}, rgb(0x1a0f0f)),
@@ -189,18 +211,19 @@ void buildBomber(eng::GameObject& root) {
                             part(cone(0.05f, 0.25f, 5), {0.22f, 0.35f, 0}, rgb(0x4a2d2d), {0, 0, -35})}));
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.3f : 0.3f;
-        eng::GameObject& wing = child(root, side == 0 ? "wing_L" : "wing_R", {x, 0.1f, -0.05f});
+        eng::GameObject& wing = child(look, side == 0 ? "wing_L" : "wing_R", {x, 0.1f, -0.05f});
         addMesh(wing, faceted({part(box({0.7f, 0.03f, 0.35f}), {x * 1.1f, 0, 0}, rgb(0x3b2640)),
                                part(cone(0.08f, 0.3f, 4), {x * 2.2f, 0, 0.05f}, rgb(0x2b1a30),
                                     {0, 0, side == 0 ? 90.0f : -90.0f})}));
         addWingFlap(wing, side == 0 ? 1.0f : -1.0f);
     }
-    eng::GameObject& bomb = child(root, "bomb", {0, -0.5f, 0});
+    eng::GameObject& bomb = child(look, "bomb", {0, -0.4f, 0});
     addMesh(bomb, faceted({part(sphere(0.22f, 10, 7), {}, rgb(0x202024)),
                            part(cylinder(0.06f, 0.1f, 6), {0, 0.22f, 0}, rgb(0x55555c)),
                            part(cylinder(0.015f, 0.12f, 4), {0, 0.3f, 0}, rgb(0xb59a6a))}));
     eng::GameObject& spark = child(bomb, "spark", {0, 0.37f, 0});
     addSparkEffect(spark);
+    addRimLight(look);
 
     addSphere(root, 0.45f, {0, -0.15f, 0}, true);
     addKinematicBody(root);

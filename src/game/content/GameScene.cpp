@@ -82,6 +82,23 @@ constexpr float kStreamHalfArc = 80.0f;  // degrees either side of the middle pa
 constexpr glm::vec3 kHeroSpot{0.0f, kTowerTop, 0.0f};
 constexpr glm::vec3 kHeroFoot{kHeroSpot.x, 0.0f, kHeroSpot.z};
 
+// Where each path's camera stands, from the hero's spot, and how far it looks
+// down: high and far enough back that the hero stands to the side of the gate
+// and the near path rather than in front of them, with the field of view
+// narrow enough that an enemy halfway down the path reads at a glance.
+struct CameraStation {
+    float back;   // behind the hero, along the path
+    float right;  // to his right
+    float up;     // above his feet
+    float pitch;  // degrees below the horizon
+};
+constexpr std::array<CameraStation, 3> kStations{{
+    {.back = 5.0f, .right = 1.6f, .up = 4.4f, .pitch = 20.0f},
+    {.back = 5.0f, .right = 1.6f, .up = 4.4f, .pitch = 20.0f},
+    {.back = 5.0f, .right = 1.6f, .up = 4.4f, .pitch = 20.0f},
+}};
+constexpr float kFieldOfView = 36.0f;
+
 glm::vec3 pathDir(int path) {
     const float a = glm::radians(kPathYaw[path]);
     return {std::sin(a), 0.0f, std::cos(a)};
@@ -195,7 +212,7 @@ void buildWall(eng::Scene& scene) {
     addMesh(wall, flatShaded(*merge(parts)));
 }
 
-// The tower itself: its stones, merlons and banner, and its solid body.
+// The tower itself: its stones and merlons, and its solid body.
 eng::GameObject& buildTowerBody(eng::Scene& scene) {
     eng::GameObject& tower = scene.createObject("Tower");
     std::vector<eng::MeshPart> parts{
@@ -213,9 +230,6 @@ eng::GameObject& buildTowerBody(eng::Scene& scene) {
         parts.push_back(part(box({0.7f, 0.7f, 0.5f}), {std::sin(a) * 2.3f, kTowerTop + 0.35f, std::cos(a) * 2.3f},
                              rgb(0x9c988f), {0, yaw, 0}));
     }
-    // A banner on a pole at the back of the platform, behind the camera stations.
-    parts.push_back(part(cylinder(0.05f, 3.0f, 5), {-1.5f, kTowerTop + 1.5f, -1.9f}, rgb(0x5a4030)));
-    parts.push_back(part(box({0.03f, 0.6f, 0.9f}), {-1.5f, kTowerTop + 2.6f, -1.42f}, rgb(0xd8412f)));
     addMesh(tower, flatShaded(*merge(parts)));
     addBox(tower, {4.8f, kTowerTop, 4.8f}, {0, kTowerTop * 0.5f, 0});
     return tower;
@@ -283,15 +297,18 @@ PathPoints buildPathPoints(eng::Scene& scene, int p) {
     target.transform().setPosition(along(p, kApproachDistance));
 
     // Over the hero's right shoulder, looking down the path.
+    const CameraStation& frame = kStations[p];
     const glm::vec3 forward = pathDir(p);
     const glm::vec3 right{forward.z, 0, -forward.x};
     eng::GameObject& station = scene.createObject("CameraStation" + n);
-    station.transform().setPosition(kHeroSpot - forward * 3.2f + right * 1.3f + glm::vec3(0, 3.1f, 0));
-    station.transform().setEulerAngles({19.0f, kPathYaw[p], 0});
+    station.transform().setPosition(kHeroSpot - forward * frame.back + right * frame.right +
+                                    glm::vec3(0, frame.up, 0));
+    station.transform().setEulerAngles({frame.pitch, kPathYaw[p], 0});
     return {&spawn.transform(), &target.transform(), &station.transform()};
 }
 
 const std::array<float, 3>& pathYaws() { return kPathYaw; }
+float battleFieldOfView() { return kFieldOfView; }
 glm::vec3 heroSpot() { return kHeroSpot; }
 
 namespace {
@@ -479,18 +496,21 @@ void buildUi(eng::Scene& scene, GameUI& ui, GameManager& gm) {
 
     // The before-battle panel: lay traps on either path, then play.
     eng::GameObject& before = panel(canvasGo, "BeforeGameScreen");
-    label(before, "title", "Lay your traps", {0.5f, 1}, {0, -170}, {900, 90}, 64);
-    label(before, "hint", "Tap a trap below to lay it on this path", {0.5f, 1}, {0, -240}, {1100, 60}, 36,
+    // On a card of its own, so the words read over the bright field.
+    eng::GameObject& heading = uiNode(before, "heading", {0.5f, 1}, {0, -205}, {1180, 170});
+    heading.addComponent<eng::ui::Image>(glm::vec4(0.05f, 0.07f, 0.1f, 0.72f)).setCornerRadius(28);
+    label(heading, "title", "Lay your traps", {0.5f, 0.5f}, {0, 30}, {900, 90}, 64).setBold(true);
+    label(heading, "hint", "Tap a trap below to lay it on this path", {0.5f, 0.5f}, {0, -40}, {1100, 60}, 36,
           glm::vec4(1, 1, 1, 0.85f));
-    button(before, "BtnNextPath", "Other path", {1, 0}, {-420, 120}, {300, 110}, rgb(0x3d7bd9))
+    button(before, "BtnNextPath", "OTHER PATH", {1, 0}, {-540, 120}, {460, 110}, rgb(0x3d7bd9), "next")
         .onClick.add([director] {
             if (director) director->NextTrapPath();
         });
-    button(before, "BtnPlay", "FIGHT", {1, 0}, {-150, 120}, {220, 110}, rgb(0x3aa84a)).onClick.add([director] {
+    button(before, "BtnPlay", "FIGHT", {1, 0}, {-170, 120}, {260, 110}, rgb(0x3aa84a), "play").onClick.add([director] {
         if (director) director->BtnPlayGame();
     });
-    eng::ui::Button& remove = button(before, "RemoveTrapBtn", "Take back", {0.5f, 0}, {0, 300}, {300, 100},
-                                     rgb(0xd9623d));
+    eng::ui::Button& remove = button(before, "RemoveTrapBtn", "TAKE BACK", {0.5f, 0}, {0, 300}, {420, 104},
+                                     rgb(0xd9623d), "back");
     remove.onClick.add([director] {
         if (director) director->RemoveTrap();
     });
@@ -551,7 +571,7 @@ void buildGameScene(eng::Scene& scene) {
     eng::GameObject& cam = scene.createObject("Main Camera");
     auto& camera = cam.addComponent<eng::Camera>();
     camera.setMain(true);
-    camera.setFieldOfView(46);
+    camera.setFieldOfView(kFieldOfView);
     // The kill camera: behind the last arrow, a little above it.
     auto& trail = cam.addComponent<FollowArrow>();
     trail.distance = 3.0f;

@@ -30,6 +30,8 @@ PathPoints buildPathPoints(eng::Scene& scene, int path);
 // Yaw of each path in degrees, and where the hero stands.
 [[nodiscard]] const std::array<float, 3>& pathYaws();
 [[nodiscard]] glm::vec3 heroSpot();
+// The vertical field of view of the battle's camera, degrees.
+[[nodiscard]] float battleFieldOfView();
 
 // The battle's field without its director: meadow, paths, stream, wall, tower,
 // trees, hills and camps, as a backdrop for another scene (the menu's).

@@ -176,6 +176,18 @@ HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look) {
                         parts.push_back(part(box({0.26f * s, 0.28f * s, 0.08f}), {0, 0.06f * s, -0.12f * s},
                                              look.accent));
                         break;
+                    case Headgear::Crest:
+                        // A stiff ridge of hair from brow to nape.
+                        for (int i = 0; i < 4; ++i)
+                            parts.push_back(part(cone(0.045f * s, 0.16f * s, 4),
+                                                 {0, 0.25f * s - 0.012f * s * i, r * (0.55f - 0.4f * i)},
+                                                 look.accent, {-25.0f + 18.0f * i, 0, 0}));
+                        break;
+                    case Headgear::StrawHat:
+                        // A wide brim and a low crown: a farmhand's.
+                        parts.push_back(part(cylinder(r * 2.1f, 0.03f * s, 10), {0, 0.2f * s, 0}, look.accent));
+                        parts.push_back(part(cone(r * 0.95f, 0.16f * s, 8), {0, 0.28f * s, 0}, look.accent));
+                        break;
                     case Headgear::Braid:
                         parts.push_back(part(sphere(r * 1.05f, 10, 6), {0, 0.16f * s, -0.03f}, look.accent));
                         parts.push_back(part(capsule(0.04f * s, 0.4f * s, 6, 2), {0, -0.05f * s, -0.16f * s},

@@ -14,7 +14,7 @@
 
 namespace game::content {
 
-enum class Headgear { None, Hood, Helmet, Horns, Crown, Hair, Braid };
+enum class Headgear { None, Hood, Helmet, Horns, Crown, Hair, Braid, Crest, StrawHat };
 enum class HandItem { None, Club, Sword, Axe, Bow, Shield };
 
 struct HumanoidLook {

@@ -20,8 +20,11 @@
 #include "engine/ui/ScrollView.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/BuildSettings.h"
+#include "game/content/AdPanels.h"
 #include "game/content/GameScene.h"
 #include "game/content/Heroes.h"
+#include "game/content/MenuLists.h"
+#include "game/content/MissionScreen.h"
 #include "game/content/StartScenes.h"
 #include "game/content/StoreRows.h"
 #include "game/content/UiBuild.h"
@@ -424,16 +427,16 @@ eng::GameObject& listScreen(eng::GameObject& canvas, std::string name, const std
 void buildLaterScreens(eng::GameObject& canvas, MenuManager& menu) {
     menu.ChallengeScreen = &listScreen(canvas, "ChallengeScreen", "CHALLENGES",
                                        onMenu(menu, [](MenuManager& m) { m.BtnBackChallenges(); }), &menu.ChallengeParent);
-    menu.MissionScreen = &listScreen(canvas, "MissionScreen", "DAILY MISSIONS",
-                                     onMenu(menu, [](MenuManager& m) { m.BtnBackMission(); }), nullptr);
+    eng::GameObject& missions = listScreen(canvas, "MissionScreen", "DAILY MISSIONS",
+                                           onMenu(menu, [](MenuManager& m) { m.BtnBackMission(); }), nullptr);
+    menu.MissionScreen = &missions;
+    buildMissionScreen(missions, frameCard(missions));
     menu.AchievementScreen = &listScreen(canvas, "AchievementScreen", "TROPHIES",
                                          onMenu(menu, [](MenuManager& m) { m.BtnBackAchievement(); }),
                                          &menu.AchiementParent);
     menu.StoreScreen = &listScreen(canvas, "StoreScreen", "COINS", onMenu(menu, [](MenuManager& m) { m.BtnBackStore(); }),
                                    nullptr);
-    eng::GameObject& newGame = panel(canvas, "NewGameScreen");
-    newGame.setActive(false);
-    menu.NewGameScreen = &newGame;
+    buildCoinOffer(frameCard(*menu.StoreScreen));
 }
 
 // --- pop-ups ---
@@ -505,10 +508,12 @@ void buildMenuScene(eng::Scene& scene) {
     canvas.addComponent<eng::ui::RectTransform>();
     canvas.addComponent<eng::ui::Canvas>();
     buildHome(canvas, menu);
+    menu.NewGameScreen = &buildNewGameScreen(*menu.HomeScreen);
     buildLevelScreen(canvas, menu);
     buildWeaponScreen(canvas, menu);
     buildSettings(canvas, menu);
     buildLaterScreens(canvas, menu);
+    buildMenuLists(menu);
     buildTopBar(canvas, menu);
     buildStatistics(canvas, menu);
     buildExperience(canvas, menu);

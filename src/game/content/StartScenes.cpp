@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ads/LocalAdService.h"
 #include "game/battle/GameUI.h"
 #include "game/challenge/ChallengeManager.h"
 #include "game/content/SoundClips.h"
@@ -64,6 +65,8 @@ SaveNotice& ensureSaveNotice(eng::Scene& scene) {
 }
 
 void handleBack() {
+    // An ad on screen takes the back: it closes when its close button shows.
+    if (LocalAdService::Instance && LocalAdService::Instance->HandleBack()) return;
     // In a battle the screens close their dialogs or pause first.
     if (GameUI::Instance && GameUI::Instance->HandleBack()) return;
     if (ChallengeManager::Instance && ChallengeManager::Instance->HandleBack()) return;

@@ -22,7 +22,8 @@ SaveNotice& ensureSaveNotice(eng::Scene& scene);
 // Registers "Splash" as the start-up scene.
 void registerStartScenes();
 
-// Escape or the phone's back button, from the application loop: in a battle
+// Escape or the phone's back button, from the application loop: an ad on
+// screen takes it first (closed once it may be, LocalAdService::HandleBack); in a battle
 // the screens close the open dialog or pause first (GameUI::HandleBack);
 // in the menu it closes the open pop-up or slides the screen in view back home
 // (MenuManager::HandleBack); anywhere else it returns to the menu.

@@ -1,5 +1,8 @@
 #include "game/content/UiBuild.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
 
@@ -62,17 +65,21 @@ eng::ui::Button& button(eng::GameObject& parent, std::string name, const std::st
     eng::GameObject& go = uiNode(parent, std::move(name), anchor, position, size);
     auto& background = go.addComponent<eng::ui::Image>(color);
     background.setCornerRadius(std::min(size.x, size.y) * 0.22f);
+    // The casing every button shares: its face raised on a darker lip.
+    const float lip = std::max(6.0f, std::round(size.y * 0.08f));
+    background.setLip(lip);
+    const float y = lip * 0.5f;  // the middle of the face
     auto& b = go.addComponent<eng::ui::Button>();
     const bool withIcon = !icon.empty();
     const float iconSize = std::min(size.x, size.y) * 0.62f;
     if (withIcon) {
         const float x = caption.empty() ? 0.0f : -size.x * 0.5f + iconSize * 0.5f + 18.0f;
-        image(go, "icon", {0.5f, 0.5f}, {x, 0}, {iconSize, iconSize}, glm::vec4(1.0f), std::move(icon))
+        image(go, "icon", {0.5f, 0.5f}, {x, y}, {iconSize, iconSize}, glm::vec4(1.0f), std::move(icon))
             .setRaycastTarget(false);
     }
     if (!caption.empty()) {
         const float shift = withIcon ? iconSize * 0.5f + 9.0f : 0.0f;
-        auto& t = label(go, "caption", caption, {0.5f, 0.5f}, {shift, 0}, {size.x - 2.0f * shift, size.y},
+        auto& t = label(go, "caption", caption, {0.5f, 0.5f}, {shift, y}, {size.x - 2.0f * shift, size.y - lip},
                         std::min(44.0f, size.y * 0.42f));
         t.setBold(true);
     }

@@ -75,6 +75,8 @@ void BowView::BtnSelectBow() {
         menu->Bows[previous]->SetData();
     PlayerConfig::SetPlayerData(p);
     SetData();
+    // The arrow rows count against the bow in hand: "40/40" becomes "40/60".
+    menu->SetArrowStoreScreen();
 }
 
 }  // namespace game

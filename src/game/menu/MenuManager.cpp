@@ -13,7 +13,10 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "game/ui/Widgets.h"
+#include "game/menu/AchievementList.h"
 #include "game/menu/BowView.h"
+#include "game/menu/ChallengeList.h"
+#include "game/menu/MissionUI.h"
 #include "game/presentation/SoundManager.h"
 #include "game/profile/LivePlayer.h"
 #include "game/profile/PlayerConfig.h"
@@ -28,9 +31,6 @@ namespace {
 
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-
-// The first date the ad pacing may count from, stored once per profile.
-constexpr const char* kFirstAdsDate = "2019-01-01";
 
 void setButtonVolume(bool soundOn) {
     if (SoundManager::Instance && SoundManager::Instance->asBtn)
@@ -91,7 +91,23 @@ void MenuManager::OnDestroy() {
     }
 }
 
-void MenuManager::Start() { SetPlayerValues(); }
+void MenuManager::Start() {
+    SetPlayerValues();
+    SetChallengeScreen();
+    SetAchiementScreen();
+    if (MissionScreen)
+        if (auto* missions = MissionScreen->getComponent<MissionUI>()) missions->SetMission();
+    CheckAdTime();
+}
+
+void MenuManager::SetChallengeScreen() {
+    if (auto* list = ChallengeScreen ? ChallengeScreen->getComponent<ChallengeList>() : nullptr) list->SetChallengeScreen(*this);
+}
+
+void MenuManager::SetAchiementScreen() {
+    if (auto* list = AchievementScreen ? AchievementScreen->getComponent<AchievementList>() : nullptr)
+        list->SetAchiementScreen(*this);
+}
 
 void MenuManager::buttonSound() const {
     if (SoundManager::Instance) SoundManager::Instance->BtbSound();
@@ -185,7 +201,8 @@ bool MenuManager::IsCoinAvailable(int Coins) {
 }
 
 void MenuManager::PurchaseSucess(int Coins) {
-    playerData.Coins += Coins;
+    // A full purse stays full rather than wrapping round into debt.
+    addSaturating(playerData.Coins, Coins);
     setLabel(tCoin, playerData.Coins);
     PlayerConfig::SetPlayerData(playerData);
 }
@@ -342,6 +359,11 @@ bool MenuManager::HandleBack() {
             (this->*back)();
             return true;
         }
+    // On the home screen the news panel goes last.
+    if (NewGameScreen && NewGameScreen->activeInHierarchy()) {
+        NewGameScreen->setActive(false);
+        return true;
+    }
     return false;
 }
 

@@ -67,6 +67,8 @@ public:
     static constexpr float kDimAlpha = 0.7f;
     static constexpr const char* kUnlockMirova = "Unlock Mirova ?";
     static constexpr const char* kUnlockTarsel = "Unlock Tarsel ?";
+    // What "AdsTime" holds until the news panel first shows: long enough ago that it does.
+    static constexpr const char* kFirstAdsDate = "2019-01-01";
 
     // --- scene data ---
     eng::Ref<eng::GameObject> HomeScreen;
@@ -137,13 +139,18 @@ public:
     int RefillArrowCoins = 0;  // the price of refilling every shown arrow row
 
     // Lifecycle: Awake publishes the instance, the player record and the store
-    // scope; Start fills the screens (SetPlayerValues).
+    // scope; Start fills the screens (SetPlayerValues), then the daily missions
+    // (MissionUI::SetMission on MissionScreen).
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
     // Reads the player record and shows it everywhere, in a fixed order.
     void SetPlayerValues();
+    // Fill the challenge and achievement lists (ChallengeList, AchievementList
+    // on ChallengeScreen and AchievementScreen); Start calls them after SetPlayerValues.
+    void SetChallengeScreen();
+    void SetAchiementScreen();
     // Replaces playerData with a fresh read of the record; refreshes nothing.
     void SetPlayerData();
     // The experience pop-up: level, next threshold, and the bar as the share of it.
@@ -157,6 +164,10 @@ public:
     [[nodiscard]] bool IsCoinAvailable(int Coins);
     // Credits `Coins` and saves the player record.
     void PurchaseSucess(int Coins);
+    // The ad pacing of the menu (NewGameNews.cpp): shows NewGameScreen, filled
+    // with the news, when "AdsTime" is two whole days old or more (or unreadable)
+    // and then sets "AdsTime" to now. Run as the menu starts.
+    void CheckAdTime();
     // Saves the player record and loads the day-level battle.
     void StartGame();
     // Opens an https address in the system's browser (anything else is refused, logged).

@@ -68,6 +68,7 @@ struct Fields<PlayerData> {
         f("TarselCoin", r.TarselCoin, count);
         f("IsSound", r.IsSound);
         f("IsMusic", r.IsMusic);
+        f("IsAimTaught", r.IsAimTaught);
     }
 };
 

@@ -82,6 +82,9 @@ struct PlayerData {
     int TarselCoin = 5000;
     bool IsSound = true;       // button sounds
     bool IsMusic = true;       // background music
+    // The first battle has shown how to aim. A record from before this member
+    // reads false; a profile that has fired arrows counts as taught all the same.
+    bool IsAimTaught = false;
 
     bool operator==(const PlayerData&) const = default;
 };

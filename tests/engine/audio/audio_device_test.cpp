@@ -1,5 +1,5 @@
 // The audio device: what the loopback mixer hears, voices and their ids,
-// pausing, and the headless clock.
+// pausing and holding, and the headless clock.
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioDevice.h"
@@ -58,6 +58,27 @@ TEST(AudioLoopback, PausedDeviceIsSilentAndGoesOnFromWhereItStood) {
     EXPECT_FLOAT_EQ(device->position(v), before) << "the clip moved on while the device was paused";
     EXPECT_TRUE(device->isPlaying(v)) << "pausing the device is not stopping its voices";
 
+    device->resume();
+    EXPECT_GT(heard(*device, 0.25), 0.05);
+    EXPECT_NEAR(device->position(v), 0.5f, 0.01f);
+}
+
+TEST(AudioLoopback, AHoldOutlastsABackgroundAndItsReturn) {
+    LoopbackDevice device;
+    auto clip = sineClip(2.0);
+    VoiceId v = device->play(clip, {});
+    (void)heard(*device, 0.25);
+    device->setHeld(true);
+    // Away to the background and back while held: the sound stays off.
+    device->pause();
+    device->resume();
+    EXPECT_EQ(heard(*device, 0.25), 0.0);
+    device->advance(0.5f);
+    EXPECT_NEAR(device->position(v), 0.25f, 0.01f);
+    // Let go while in the background: still quiet until it comes back.
+    device->pause();
+    device->setHeld(false);
+    EXPECT_EQ(heard(*device, 0.25), 0.0);
     device->resume();
     EXPECT_GT(heard(*device, 0.25), 0.05);
     EXPECT_NEAR(device->position(v), 0.5f, 0.01f);

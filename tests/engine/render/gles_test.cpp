@@ -344,3 +344,66 @@ TEST_F(GlesRender, AWaterSurfaceShowsRipplesThatItsTextureOffsetMoves) {
     for (int x = at.x - 20; x <= at.x + 20; ++x) changed += before.pixel(x, at.y) != after.pixel(x, at.y);
     EXPECT_GT(changed, 10) << "the offset moves the pattern";
 }
+
+TEST(Multisampling, TakesWhatTheDeviceAllowsAndNoneWhereItAllowsFewerThanTwo) {
+    const struct {
+        int wanted, deviceMax, drawn;
+    } cases[] = {
+        {4, 16, 4}, {4, 4, 4}, {4, 2, 2},  // as many as allowed, up to the four asked for
+        {4, 1, 0},  {4, 0, 0},             // a device without multisampling: single-sampled
+        {0, 16, 0},                        // none asked for
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(multisampleCount(c.wanted, c.deviceMax), c.drawn) << c.wanted << " wanted, " << c.deviceMax << " allowed";
+}
+
+// A white square turned on black: its slanted edges blend into the black where
+// the frame is multisampled, and stay hard where it is not.
+TEST_F(GlesRender, SlantedEdgesAreSmoothedWithSamplesAndHardWithout) {
+    const auto blended = [&](OffscreenView& view) {
+        engine_ = std::make_unique<Engine>();
+        camera({0, 0, -5}, {0, 0, 0});
+        auto& r = box({0, 0, 0}, Material{glm::vec4(0, 0, 0, 1)}, {2, 2, 0.1f});
+        r.material().setEmissive({1, 1, 1});
+        r.transform().setEulerAngles({0, 0, 27});
+        view.render(scene());
+        const Image img = view.readPixels();
+        int greys = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (const int v = img.pixel(x, y).x; v > 24 && v < 231) ++greys;
+        return greys;
+    };
+    if (view_->renderer().samples() < 2) GTEST_SKIP() << "this device has no multisampling";
+    EXPECT_EQ(view_->renderer().samples(), 4);
+    EXPECT_GT(blended(*view_), 100);
+
+    auto single = OffscreenView::open({320, 240}, {.samples = 0});
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->renderer().samples(), 0);
+    EXPECT_EQ(blended(*single), 0);
+}
+
+// A rim brightens a ball where its surface turns edge-on to the camera and
+// leaves the middle, which faces the camera, as it was.
+TEST_F(GlesRender, ARimLightsTheOutlineAndNotTheMiddle) {
+    const auto ball = [&](float rim) {
+        engine_ = std::make_unique<Engine>();
+        Camera& cam = camera({0, 0, -6}, {0, 0, 0});
+        light({30, 20, 0}, false);
+        auto& r = scene().createObject("Ball").addComponent<MeshRenderer>(meshes::sphere(1.0f, 32, 20));
+        r.material().setColor({0.3f, 0.25f, 0.2f, 1});
+        r.material().setRim(rim);
+        const Image img = draw();
+        const glm::ivec2 middle = onScreen(cam, {0, 0, -1.0f});
+        // Just inside the outline on the side turned from the light.
+        const glm::ivec2 edge = onScreen(cam, {0, -0.97f, -0.2f});
+        return std::pair{img.pixel(middle.x, middle.y), img.pixel(edge.x, edge.y)};
+    };
+    const auto [plainMiddle, plainEdge] = ball(0.0f);
+    const auto [rimMiddle, rimEdge] = ball(1.0f);
+    for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_NEAR(rimMiddle[ch], plainMiddle[ch], 4) << "channel " << ch;
+        EXPECT_GT(rimEdge[ch], plainEdge[ch] + 40) << "channel " << ch;
+    }
+}

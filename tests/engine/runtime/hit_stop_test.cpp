@@ -1,4 +1,4 @@
-// The hit-stop: game time stands still for its span of unscaled time and
+// The hit-stop and the freeze: game time stands still for their span of unscaled time and
 // nothing else changes, so what it held (waits, tweens, physics) resumes
 // exactly where it stood and a stopped run is the unstopped one, late by the stop.
 #include <gtest/gtest.h>
@@ -124,4 +124,30 @@ TEST(HitStop, StopsDoNotAddUpAndAPauseKeepsItsTimeScale) {
     const double t = run.probe().gameTime;
     run.frames(1);
     EXPECT_NEAR(run.probe().gameTime - t, kFrame, 1e-6) << "the stop ran out while paused";
+}
+
+TEST(Frozen, HoldsGameTimeWhileSetAndKeepsTheTimeScaleAndAHitStopForAfter) {
+    std::vector<Probe> plainAt;
+    {
+        Timeline plain;
+        for (int i = 0; i <= 40; ++i) {
+            plainAt.push_back(plain.probe());
+            plain.frames(1);
+        }
+    }
+    Timeline run;
+    run.frames(10);
+    Time::hitStop(2 * kFrame);
+    Time::frozen = true;
+    run.frames(30);
+    const Probe held = run.probe();
+    expectSame(held, plainAt[10], "while frozen");
+    EXPECT_GT(held.unscaledX, plainAt[10].unscaledX) << "unscaled time runs on";
+    Time::timeScale = 0.5f;  // set under the cover: it is the game's own
+    Time::timeScale = 1.0f;
+    Time::frozen = false;
+    run.frames(2);
+    expectSame(run.probe(), plainAt[10], "the hit-stop begun before the freeze runs after it");
+    run.frames(20);
+    expectSame(run.probe(), plainAt[30], "then the run goes on where it stood");
 }

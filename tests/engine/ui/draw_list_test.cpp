@@ -70,3 +70,34 @@ TEST_F(DrawListTest, ButtonsTintTheirGraphicWhilePressedOrDisabled) {
     EXPECT_EQ(b.gameObject().getComponent<Image>()->color(), glm::vec4(1.0f, 0.5f, 1.0f, 1.0f))
         << "the tint is applied when drawn, so tweens of the image's own colour are untouched";
 }
+
+TEST_F(DrawListTest, ACasedImageDrawsItsFaceRaisedOverADarkerLipOfItsOwnColour) {
+    int clicks = 0;
+    auto& b = button("BtnPlay", {0.0f, 0.0f}, {400.0f, 100.0f}, clicks);
+    auto& face = *b.gameObject().getComponent<Image>();
+    face.setColor({0.5f, 1.0f, 0.25f, 0.8f});
+    face.setLip(10.0f);
+    const auto quads = [&] {
+        UiDrawList list;
+        buildDrawList(engine.scene(), list);
+        return list.items;
+    };
+    auto items = quads();
+    ASSERT_EQ(items.size(), 2u) << "the lip, then the face";
+    const UiQuad& lip = items[0].quad;
+    const UiQuad& top = items[1].quad;
+    EXPECT_EQ(lip.min, glm::vec2(760.0f, 490.0f)) << "the lip spans the whole rect";
+    EXPECT_EQ(lip.max, top.max);
+    EXPECT_FLOAT_EQ(top.min.y, lip.min.y + 10.0f) << "raised by the lip";
+    EXPECT_LT(lip.color.y, top.color.y) << "darker";
+    EXPECT_FLOAT_EQ(lip.color.x / top.color.x, lip.color.y / top.color.y) << "of the face's own hue";
+    EXPECT_FLOAT_EQ(lip.color.w, 0.8f);
+
+    Input::queue({PointerEvent::Type::Down, Input::kMouse, kCentre});
+    engine.frame(1.0f / 60.0f);
+    items = quads();
+    EXPECT_EQ(items[1].quad.color, face.color() * b.pressedColor) << "a press tints the casing with its face";
+
+    face.setSprite("coin");
+    EXPECT_EQ(quads().size(), 1u) << "a sprite draws without a casing";
+}

@@ -20,6 +20,7 @@ TEST(Results, TheRefillPanelLaysItsRowsOutInOneLine) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Battle b;
         b.gm().playerData.ExperienceLevel = c.level;
+        b.gm().playerData.weapon.Arrows[0] = 39;  // one to refill: the panel is offered
         endBattle(b, true, {});
         ASSERT_TRUE(waitForResults(b));
         auto& panel = *b.ui().GameOverArrowBase->getComponent<game::ArrowStoreGameOver>();
@@ -34,9 +35,22 @@ TEST(Results, TheRefillPanelLaysItsRowsOutInOneLine) {
                           glm::vec2(c.xs[i], 50.0f));
             }
         }
-        EXPECT_EQ(panel.RefillCoin, 0) << "a new profile's arrows are all full";
+        EXPECT_EQ(panel.RefillCoin, 2);
         EXPECT_EQ(label(b.ui().tGOMsg), "Refill now");
     }
+}
+
+TEST(Results, AFullQuiverIsOfferedNoRefillAndTheEarnedCoinsStay) {
+    Battle b;
+    endBattle(b, true, {60, 0});
+    ASSERT_TRUE(waitForResults(b));
+    const auto& panel = *b.ui().GameOverArrowBase->getComponent<game::ArrowStoreGameOver>();
+    EXPECT_EQ(panel.RefillCoin, 0) << "a new profile's arrows are all full";
+    EXPECT_FALSE(b.ui().GameOverArrowBase->activeSelf());
+    EXPECT_FALSE(panel.tRefillCoin->transform().parent()->gameObject().activeSelf()) << "no row that costs nothing";
+    EXPECT_TRUE(b.ui().GameOverCoinBase->activeSelf());
+    EXPECT_EQ(label(b.ui().tGOMsg), "EARNED COINS");
+    EXPECT_EQ(label(b.ui().tEarnedCoins), "60");
 }
 
 TEST(Results, TheRefillPanelRefillsEverythingShownForItsTotal) {

@@ -245,6 +245,19 @@ TEST(EnemyTraps, ARockHoldsTheEnemyAndKillsItASecondLater) {
     EXPECT_EQ(r.b.gm().enemyNo(), 2) << "the rock's kill releases the next enemy";
 }
 
+TEST(EnemyTraps, AnEnemyHeldByARockAndShotDeadReleasesTheNext) {
+    Released r;
+    EnemyManager& e = r.enemy();
+    auto& rock = *r.b.gm().TrapRock[r.b.gm().CurrentSP];
+    rock.setActive(true);
+    e.onContact(rock);
+    r.b.run(0.3f);
+    e.hit(false);  // an arrow kills it while the rock holds it
+    r.b.run(1.0f);
+    EXPECT_EQ(r.b.gm().totalEnemy(), 2);
+    EXPECT_EQ(r.b.gm().enemyNo(), 2) << "without a release the battle would wait for ever";
+}
+
 TEST(EnemyTraps, ABombBlowsUpTheEnemyThatStepsOnIt) {
     Released r;
     EnemyManager& e = r.enemy();

@@ -122,7 +122,7 @@ TEST(BattleEnd, ASecondEndRequestIsIgnored) {
     b.gm().KillEnemy(10, true, false);
     b.run(0.6f);
     EXPECT_EQ(b.outcome(), "lost");
-    EXPECT_EQ(b.ui().tGOTitle->text(), "GAME OVER");
+    EXPECT_EQ(b.ui().tGOTitle->text(), "TRY AGAIN");
 }
 
 TEST(BattleEnd, NoOneShootingLosesWithTheTowerAndTheHero) {

@@ -38,7 +38,7 @@ TEST(Results, ThePurseCutByOutcomeAndReplay) {
         endBattle(b, c.won, {90, 50}, 0, c.replayed ? 1 : 0);
         b.run(1.0f);
         EXPECT_EQ(label(b.ui().tEarnedCoins), std::to_string(c.shown));
-        EXPECT_EQ(label(b.ui().tGOTitle), c.won ? "VICTORY" : "GAME OVER");
+        EXPECT_EQ(label(b.ui().tGOTitle), c.won ? "VICTORY" : "TRY AGAIN");
         ASSERT_TRUE(waitForResults(b));
         const game::PlayerData saved = game::PlayerConfig::GetPlayerData();
         EXPECT_EQ(saved.Coins, 100 + c.credited);

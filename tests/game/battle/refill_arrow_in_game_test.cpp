@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "game/ads/AdSettings.h"
 
 using namespace screenstest;
 
@@ -35,6 +36,13 @@ TEST(RefillDialog, TooFewCoinsSaysSoAndChangesNothingEnoughRefillsAndReopensTheG
 }
 
 TEST(RefillDialog, AVideoThatCannotBeShownSaysSo) {
+    // The service has nothing to give, however long the tap takes to come.
+    const game::AdSettings kept = game::adSettings();
+    game::adSettings().fill = game::AdFill::NoFill;
+    struct Restore {
+        game::AdSettings s;
+        ~Restore() { game::adSettings() = s; }
+    } restore{kept};
     Battle b;
     start(b, 0, {0, 0, 0, 0, 0, 0});
     tap(b, "RefillArrowScreen/card/BtnShowRewardAds");

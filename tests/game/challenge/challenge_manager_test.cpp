@@ -94,9 +94,13 @@ public:
     void kill() {
         auto* e = enemy();
         ASSERT_NE(e, nullptr);
-        e->getComponent<game::EnemyManager>()->hit(true);
+        auto* walker = e->getComponent<game::EnemyManager>();
+        points_ += walker->XpPoints;  // a kill at the first hit brings the kind's whole points
+        walker->hit(true);
         frame();
     }
+    // The experience points of the enemies kill() killed.
+    [[nodiscard]] int points() const { return points_; }
 
     // One shot through the pointer, high over the field so that it strikes nothing.
     void shoot() {
@@ -125,6 +129,7 @@ public:
 private:
     game::ChallengeData data_;
     game::XpLevels xp_;
+    int points_ = 0;
     std::unique_ptr<eng::PreferenceStore> previousStore_;
     std::unique_ptr<eng::Engine> engine_;
 };
@@ -167,7 +172,7 @@ TEST(ChallengeManager, ThreeEnemiesWonWithOneArrowEachPayTheCoinsOneByOne) {
 
     const game::PlayerData stored = game::PlayerConfig::GetPlayerData();
     EXPECT_EQ(stored.Coins, 100 + 300);
-    EXPECT_EQ(stored.ExperiencePoints, 30);
+    EXPECT_EQ(stored.ExperiencePoints, c.points());
     EXPECT_EQ(stored.ArrowFire, 3);
     EXPECT_EQ(stored.EnemyHits, 3);
     const game::MissionData missions = game::PlayerConfig::GetMissionData();
@@ -194,7 +199,7 @@ TEST(ChallengeManager, TheLastArrowMissingLosesTwoSecondsLaterKeepingEarlierKill
     ASSERT_TRUE(c.waitForSave());
     const game::PlayerData stored = game::PlayerConfig::GetPlayerData();
     EXPECT_EQ(stored.Coins, 100) << "a loss pays nothing";
-    EXPECT_EQ(stored.ExperiencePoints, 10) << "the first kill's points stay";
+    EXPECT_EQ(stored.ExperiencePoints, c.points()) << "the first kill's points stay";
     EXPECT_FALSE(completedFlag(0));
     EXPECT_TRUE(c.scene().find("ChLoseBtns")->activeInHierarchy());
 }
@@ -233,7 +238,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChallengeGrace,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChallengeManager, PointsCrossingTwoThresholdsRaiseTheLevelTwice) {
-    Challenge c(challengeOf("Enemy_Grunt", 2, 2), game::XpLevels{{0, 5, 12, 100}});
+    // Thresholds set by the points two kills bring, whatever a grunt is worth.
+    const auto twoKills = [] {
+        Challenge probe(challengeOf("Enemy_Grunt", 1, 1));
+        EXPECT_TRUE(probe.waitForEnemy());
+        return 2 * probe.enemy()->getComponent<game::EnemyManager>()->XpPoints;
+    }();
+    ASSERT_GE(twoKills, 4);
+    const int first = twoKills / 4, second = twoKills / 2 + 1;
+    Challenge c(challengeOf("Enemy_Grunt", 2, 2), game::XpLevels{{0, first, second, 10 * twoKills}});
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(c.waitForEnemy());
         c.shoot();
@@ -246,11 +259,11 @@ TEST(ChallengeManager, PointsCrossingTwoThresholdsRaiseTheLevelTwice) {
         return c.cm().saved();
     }, 30.0f));
     EXPECT_EQ(c.cm().levelUps(), 2);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Next Level Points : 5", "Next Level Points : 12",
-                                               "Next Level Points : 100"}));
+    const auto next = [](int points) { return "Next Level Points : " + std::to_string(points); };
+    EXPECT_EQ(lines, (std::vector<std::string>{next(first), next(second), next(10 * twoKills)}));
     const game::PlayerData stored = game::PlayerConfig::GetPlayerData();
     EXPECT_EQ(stored.ExperienceLevel, 2);
-    EXPECT_EQ(stored.ExperiencePoints, 20);
+    EXPECT_EQ(stored.ExperiencePoints, twoKills);
     EXPECT_EQ(game::PlayerConfig::GetMissionData().NewLeves, 2);
 }
 

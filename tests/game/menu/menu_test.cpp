@@ -26,7 +26,9 @@ TEST(MenuHome, ANewProfileShowsItsCoinsLevelAndDayOneAsTheOnlyOpenDay) {
     EXPECT_EQ(m.menu().StatisticsBar->fillAmount(), 0.0f);
     EXPECT_EQ(MenuManager::SelectedLevel, 0) << "every menu start plays the highest open day by default";
     EXPECT_EQ(MenuManager::CurrentScene, 1);
-    EXPECT_EQ(eng::PreferenceStore::current().getText(game::PlayerConfig::AdsTimeKey), "2019-01-01 00:00:00");
+    // The wake writes the first date; the check at the start finds it old, shows the news and moves it on.
+    EXPECT_TRUE(m.shown("NewGameScreen"));
+    EXPECT_NE(eng::PreferenceStore::current().getText(game::PlayerConfig::AdsTimeKey), "2019-01-01 00:00:00");
     EXPECT_TRUE(m.shown("Oskun")) << "the chosen hero stands in the backdrop";
     EXPECT_FALSE(m.shown("Mirova"));
 

@@ -199,6 +199,27 @@ TEST(MenuStores, BuyingABowSelectsItSavesItAndChargesOnceForTwoTaps) {
     EXPECT_EQ(m.text("tCoin"), "300");
 }
 
+TEST(MenuStores, TheArrowRowsCountAgainstTheBowJustTakenInHand) {
+    Menu m(atLevel(0, 1000), storeRecords);
+    openWeapons(m);
+    const auto& bows = game::Design::get().bows;
+    ASSERT_GT(bows[2].NormalArrowMax, bows[0].NormalArrowMax);
+    const int held = stored().weapon.Arrows[0];
+    const auto row = [&] { return m.text("ArrowStore0/tArrows"); };
+    EXPECT_EQ(row(), std::to_string(held) + "/" + std::to_string(bows[0].NormalArrowMax));
+    m.tap("BowBtn");
+    m.menu().Bows[2]->BtnSelectBow();
+    EXPECT_EQ(row(), std::to_string(held) + "/" + std::to_string(bows[2].NormalArrowMax));
+    m.tap("ArrowBtn");
+    m.tap("ArrowStore0/BtnBuy");
+    EXPECT_EQ(stored().weapon.Arrows[0], held) << "bought in memory, saved at the start";
+    EXPECT_EQ(m.menu().playerData.weapon.Arrows[0], held + 1) << "the roomier bow takes one more";
+    m.tap("BowBtn");
+    m.tap("Bow0");
+    EXPECT_EQ(row(), std::to_string(held + 1) + "/" + std::to_string(bows[0].NormalArrowMax))
+        << "back to the starter's capacity (the count kept from the roomier bow)";
+}
+
 TEST(MenuStores, UnlockedRowsTakeTheSlotsOfTheLayoutForTheirCount) {
     Menu m(atLevel(3), storeRecords);
     const auto& layouts = m.menu().ArrowStorePos;

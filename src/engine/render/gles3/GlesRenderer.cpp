@@ -82,7 +82,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmissive;
 in vec4 vShadow;
-flat in vec4 vSurface;      // pattern (0 none, 1 water), texture offset
+flat in vec4 vSurface;      // pattern (0 none, 1 water), texture offset, rim strength
 uniform vec3 uLightDir;     // the direction the light travels
 uniform vec3 uLightColor;   // colour x intensity
 uniform vec3 uAmbient;
@@ -120,6 +120,12 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     vec3 albedo = vSurface.x > 0.5 ? water(vColor.rgb) : vColor.rgb;
     vec3 color = albedo * (ambient + uLightColor * (ndl * lit)) + vEmissive;
+    if (vSurface.w > 0.0) {
+        // The rim: strongest where the surface turns edge-on to the eye, in the
+        // light's colour, lifted so it shows on the shadowed side too.
+        float edgeOn = 1.0 - max(dot(n, normalize(uCameraPos - vWorld)), 0.0);
+        color += vSurface.w * pow(edgeOn, 2.5) * (uLightColor * 0.5 + vec3(0.45));
+    }
     float fog = uFog.w * clamp((distance(vWorld, uCameraPos) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
     fragColor = vec4(mix(color, uFog.rgb, fog), vColor.a);
 }
@@ -326,7 +332,7 @@ struct InstanceData {
     glm::vec3 normal[3];
     glm::vec4 tint;
     glm::vec3 emissive;
-    glm::vec4 surface;  // pattern, texture offset, unused
+    glm::vec4 surface;  // pattern, texture offset, rim strength
 };
 static_assert(sizeof(InstanceData) == 36 * sizeof(float));
 
@@ -367,7 +373,7 @@ InstanceData instanceOf(const DrawItem& item) {
     d.tint = item.material->color();
     d.emissive = item.material->emissive();
     const glm::vec2 offset = item.material->mainTextureOffset();
-    d.surface = {static_cast<float>(item.material->pattern()), offset.x, offset.y, 0.0f};
+    d.surface = {static_cast<float>(item.material->pattern()), offset.x, offset.y, item.material->rim()};
     return d;
 }
 
@@ -385,6 +391,12 @@ struct GlesRenderer::Impl {
     GLuint fxVao = 0, fxBuffer = 0;
     GLuint uiVao = 0, uiBuffer = 0;
     GLuint shadowTexture = 0, shadowFbo = 0;
+    // The multisampled frame, resolved into the window's framebuffer; `frameFbo`
+    // is what the passes draw into (0, the window's, when single-sampled).
+    int samples = 0;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    glm::ivec2 msaaSize{0};
+    GLuint frameFbo = 0;
     GLuint atlasTexture = 0;
     UiAtlas atlas;
     int atlasGeneration = -1;
@@ -404,6 +416,10 @@ struct GlesRenderer::Impl {
 
     ~Impl();
     bool init();
+    void chooseSamples();
+    void prepareFrame(glm::ivec2 viewport);
+    void releaseMultisampling();
+    void resolveFrame(glm::ivec2 viewport);
     GpuMesh* upload(const MeshPtr& mesh);
     void purgeMeshes();
     void bindInstances(std::size_t firstInstance);
@@ -431,6 +447,67 @@ GlesRenderer::Impl::~Impl() {
     const GLuint textures[] = {shadowTexture, atlasTexture};
     glDeleteTextures(2, textures);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    releaseMultisampling();
+}
+
+void GlesRenderer::Impl::chooseSamples() {
+    GLint deviceMax = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &deviceMax);
+    samples = multisampleCount(config.samples, deviceMax);
+    if (config.samples > 0 && samples == 0)
+        log::debug("no multisampling: the device allows {} samples per pixel", deviceMax);
+}
+
+void GlesRenderer::Impl::releaseMultisampling() {
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    const GLuint buffers[] = {msaaColor, msaaDepth};
+    glDeleteRenderbuffers(2, buffers);
+    msaaFbo = msaaColor = msaaDepth = 0;
+    msaaSize = {0, 0};
+}
+
+// Sizes the multisampled frame to the viewport (anew when the window changed
+// size) and points the passes at it; a device that cannot make it draws
+// single-sampled from then on.
+void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
+    frameFbo = 0;
+    if (samples == 0 || viewport.x <= 0 || viewport.y <= 0) return;
+    if (msaaFbo && msaaSize == viewport) {
+        frameFbo = msaaFbo;
+        return;
+    }
+    releaseMultisampling();
+    glGenFramebuffers(1, &msaaFbo);
+    glGenRenderbuffers(1, &msaaColor);
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewport.x, viewport.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, viewport.x, viewport.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A refused size or sample count leaves an error behind: taken here, not by the frame's check.
+    const bool refused = glGetError() != GL_NO_ERROR;
+    if (!complete || refused) {
+        log::debug("no multisampling: a {}-sample frame of {}x{} cannot be made", samples, viewport.x, viewport.y);
+        releaseMultisampling();
+        samples = 0;
+        return;
+    }
+    msaaSize = viewport;
+    frameFbo = msaaFbo;
+}
+
+void GlesRenderer::Impl::resolveFrame(glm::ivec2 viewport) {
+    if (frameFbo == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlesRenderer::Impl::init() {
@@ -505,6 +582,7 @@ bool GlesRenderer::Impl::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    chooseSamples();
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -674,7 +752,7 @@ glm::mat4 GlesRenderer::Impl::renderShadows(RenderWorld& world, const Camera& ca
     glUniformMatrix4fv(uniform(depth, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     drawBatches(batches);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     return lightViewProj;
 }
 
@@ -712,7 +790,7 @@ void GlesRenderer::Impl::renderCamera(RenderWorld& world, Camera& camera, glm::i
     const bool shadows = light && light->shadows() && light->intensity() > 0.0f && light->shadowStrength() > 0.0f;
     if (shadows) lightViewProj = renderShadows(world, camera, *light);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     glViewport(0, 0, viewport.x, viewport.y);
     glDepthMask(GL_TRUE);
     if (camera.clearMode() == CameraClear::SolidColor) {
@@ -957,7 +1035,7 @@ void GlesRenderer::Impl::drawUi(RenderWorld& world, glm::ivec2 viewport) {
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
                  GL_STREAM_DRAW);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -997,6 +1075,13 @@ GlesRenderer::~GlesRenderer() {
 
 int GlesRenderer::lastDrawCalls() const { return impl_->drawCalls; }
 
+int GlesRenderer::samples() const { return impl_->samples; }
+
+int multisampleCount(int wanted, int deviceMax) {
+    const int n = std::min(wanted, deviceMax);
+    return n >= 2 ? n : 0;
+}
+
 std::string GlesRenderer::description() const {
     const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return text ? text : "";
@@ -1012,7 +1097,8 @@ void GlesRenderer::render(Scene& scene) {
 
     std::vector<Camera*> cameras = world.cameras();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.prepareFrame(viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.frameFbo);
     glViewport(0, 0, viewport.x, viewport.y);
     if (cameras.empty() || cameras.front()->clearMode() == CameraClear::DepthOnly) {
         // Nothing clears the frame: start from the horizon colour, never from last frame's pixels.
@@ -1023,6 +1109,7 @@ void GlesRenderer::render(Scene& scene) {
     }
     for (Camera* camera : cameras) r.renderCamera(world, *camera, viewport);
     r.drawUi(world, viewport);
+    r.resolveFrame(viewport);
 
     if (++r.frames % 120 == 0) r.purgeMeshes();
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) log::warn("GL error {:#x} in a frame", e);

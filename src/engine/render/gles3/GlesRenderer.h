@@ -4,8 +4,10 @@
 // Per camera (lowest depth first): the sky gradient or a clear colour, a shadow
 // map from the first light, opaque meshes (instanced by mesh), transparent
 // meshes farthest first, particles and lines; then the UI on top in one draw
-// from the UI atlas. It draws into the window's framebuffer and never swaps:
-// the loop presents, a screenshot reads the frame back first.
+// from the UI atlas. It draws into a multisampled framebuffer of its own where
+// the device allows one, resolved into the window's at the end of the frame,
+// and straight into the window's where it does not. It never swaps: the loop
+// presents, a screenshot reads the frame back first.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +23,13 @@ class Window;
 
 struct GlesRendererConfig {
     int shadowMapSize = 1024;  // texels per side
+    int samples = 4;           // multisampling of the frame; 0 draws single-sampled
 };
+
+// The samples a frame is drawn with when `wanted` are asked for and the device
+// allows at most `deviceMax` (GL_MAX_SAMPLES): as many as allowed, and none
+// (single-sampled) where it allows fewer than two.
+[[nodiscard]] int multisampleCount(int wanted, int deviceMax);
 
 class GlesRenderer final : public Renderer {
 public:
@@ -33,6 +41,8 @@ public:
     void render(Scene& scene) override;
     // The frame last drawn, read back from the framebuffer (before the loop swaps it).
     [[nodiscard]] Image readPixels() const;
+    // Samples per pixel of the frames drawn now; 0 when they are single-sampled.
+    [[nodiscard]] int samples() const;
     // Draw calls issued by the last render (all passes).
     [[nodiscard]] int lastDrawCalls() const;
     // The GL implementation in use ("llvmpipe (LLVM 15.0.6, 256 bits)", ...).
