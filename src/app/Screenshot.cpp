@@ -1,8 +1,12 @@
 #include "app/Screenshot.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <system_error>
+#include <vector>
 
 #include "engine/runtime/Offscreen.h"
 
@@ -11,15 +15,23 @@ namespace app {
 namespace {
 
 // Writes `image` to `out` whole or not at all: the PNG goes to a file beside it,
-// is read back (a file cut short by a full device fails to decode), and only
-// then takes the name asked for. False, with nothing left behind, otherwise.
+// whose bytes are read back and compared with those meant (a file cut short by
+// a full device differs), and only then takes the name asked for. False, with
+// nothing left behind, otherwise.
 bool writeWhole(const eng::Image& image, const std::string& out) {
     namespace fs = std::filesystem;
     const std::string partial = out + ".partial";
+    const std::vector<std::uint8_t> bytes = eng::encodePng(image);
+    bool whole = false;
+    if (!bytes.empty()) {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        std::ifstream back(partial, std::ios::binary);
+        const std::vector<std::uint8_t> read{std::istreambuf_iterator<char>(back), std::istreambuf_iterator<char>()};
+        whole = file && read == bytes;
+    }
     std::error_code ec;
-    const bool written = eng::savePng(image, partial);
-    const eng::Image back = written ? eng::loadImage(partial) : eng::Image{};
-    const bool whole = written && back.width == image.width && back.height == image.height && back.rgba == image.rgba;
     if (whole) fs::rename(partial, out, ec);
     if (!whole || ec) {
         fs::remove(partial, ec);

@@ -136,6 +136,36 @@ void Scene::parentChanged(Transform& t) {
     for (auto& [type, system] : systems_) system->onParentChanged(t);
 }
 
+void Scene::placeAsNew(GameObject& root) {
+    std::vector<GameObject*> tree{&root};
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        for (Transform* child : tree[i]->transform().children()) tree.push_back(&child->gameObject());
+    std::sort(tree.begin(), tree.end(), [](const GameObject* a, const GameObject* b) { return a->sceneIndex_ < b->sceneIndex_; });
+    std::vector<Behaviour*> dispatched;
+    for (GameObject* go : tree) {
+        if (go->sceneIndex_ < objects_.size() && objects_[go->sceneIndex_].get() == go) {
+            std::unique_ptr<GameObject> owned = std::move(objects_[go->sceneIndex_]);
+            go->sceneIndex_ = objects_.size();
+            objects_.push_back(std::move(owned));
+            objectsDirty_ = true;
+        }
+        for (auto& c : go->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get());
+                b && b->dispatchIndex_ < behaviours_.size() && behaviours_[b->dispatchIndex_] == b)
+                dispatched.push_back(b);
+    }
+    std::sort(dispatched.begin(), dispatched.end(),
+              [](const Behaviour* a, const Behaviour* b) { return a->dispatchIndex_ < b->dispatchIndex_; });
+    for (Behaviour* b : dispatched) {
+        behaviours_[b->dispatchIndex_] = nullptr;
+        b->dispatchIndex_ = behaviours_.size();
+        behaviours_.push_back(b);
+        behavioursDirty_ = true;
+    }
+}
+
+void Scene::startAgain(Behaviour& b) { b.started_ = false; }
+
 void Scene::ensureStarted(Behaviour& b) {
     if (b.started_) return;
     b.started_ = true;

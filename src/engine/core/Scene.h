@@ -124,6 +124,13 @@ public:
     // Destroys every object that is not a survivor, at once (a scene load).
     void clearForLoad();
 
+    // An object tree taken out again for a new life (an object pool's copy):
+    // its objects and behaviours move to the end of the scene's order and of the
+    // dispatch list, in their own order, where a fresh copy's would be.
+    void placeAsNew(GameObject& root);
+    // Runs the behaviour's Start again, where a fresh behaviour's first Start runs.
+    void startAgain(Behaviour& b);
+
     // Behaviours in creation order, for systems that dispatch callbacks.
     [[nodiscard]] const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 

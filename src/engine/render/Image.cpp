@@ -1,5 +1,10 @@
 #include "engine/render/Image.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <unordered_set>
 
 #include <SDL.h>
@@ -24,22 +29,183 @@ int Image::distinctColors(int limit) const {
     return static_cast<int>(seen.size());
 }
 
+namespace {
+
+const std::array<std::uint32_t, 256>& crcTable() {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+void putBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A chunk: length, type, data, and the CRC of type and data.
+void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data) {
+    putBig32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t from = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = from; i < out.size(); ++i) crc = crcTable()[(crc ^ out[i]) & 0xFF] ^ (crc >> 8);
+    putBig32(out, crc ^ 0xFFFFFFFFu);
+}
+
+// Deflate's bit stream: values least significant bit first, Huffman codes
+// most significant bit first.
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    void bits(std::uint32_t value, int count) {
+        acc_ |= static_cast<std::uint64_t>(value) << fill_;
+        fill_ += count;
+        while (fill_ >= 8) {
+            out_.push_back(static_cast<std::uint8_t>(acc_));
+            acc_ >>= 8;
+            fill_ -= 8;
+        }
+    }
+    void code(std::uint32_t code, int length) {
+        std::uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1u) << (length - 1 - i);
+        bits(reversed, length);
+    }
+    void flush() {
+        if (fill_ > 0) out_.push_back(static_cast<std::uint8_t>(acc_));
+        acc_ = 0;
+        fill_ = 0;
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+    std::uint64_t acc_ = 0;
+    int fill_ = 0;
+};
+
+// The fixed Huffman code of a literal/length symbol.
+void putSymbol(BitWriter& w, int symbol) {
+    if (symbol < 144) w.code(0x30u + static_cast<std::uint32_t>(symbol), 8);
+    else if (symbol < 256) w.code(0x190u + static_cast<std::uint32_t>(symbol - 144), 9);
+    else if (symbol < 280) w.code(static_cast<std::uint32_t>(symbol - 256), 7);
+    else w.code(0xC0u + static_cast<std::uint32_t>(symbol - 280), 8);
+}
+
+constexpr int kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr int kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                   193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr int kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr int kMaxMatch = 258, kMaxDistance = 32768;
+
+void putMatch(BitWriter& w, int length, int distance) {
+    int l = 28;
+    while (kLengthBase[l] > length) --l;
+    putSymbol(w, 257 + l);
+    w.bits(static_cast<std::uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
+    int d = 29;
+    while (kDistanceBase[d] > distance) --d;
+    w.code(static_cast<std::uint32_t>(d), 5);
+    w.bits(static_cast<std::uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
+}
+
+// One fixed-Huffman deflate block of `data`, matching only at a few distances
+// (the byte before, the pixel before, the same byte a row up): greedy and
+// linear, where a general search would cost more than the picture's drawing.
+void deflateFixed(const std::vector<std::uint8_t>& data, std::size_t rowBytes, std::vector<std::uint8_t>& out) {
+    BitWriter w(out);
+    w.bits(1, 1);  // the last block
+    w.bits(1, 2);  // fixed codes
+    std::vector<int> distances{1, 4};
+    if (rowBytes <= static_cast<std::size_t>(kMaxDistance)) distances.push_back(static_cast<int>(rowBytes));
+    const std::size_t n = data.size();
+    std::size_t i = 0;
+    while (i < n) {
+        int best = 0, bestDistance = 0;
+        for (int d : distances) {
+            if (static_cast<std::size_t>(d) > i) continue;
+            const std::size_t most = std::min<std::size_t>(kMaxMatch, n - i);
+            std::size_t len = 0;
+            while (len < most && data[i + len] == data[i + len - static_cast<std::size_t>(d)]) ++len;
+            if (static_cast<int>(len) > best) {
+                best = static_cast<int>(len);
+                bestDistance = d;
+            }
+        }
+        if (best >= 3) {
+            putMatch(w, best, bestDistance);
+            i += static_cast<std::size_t>(best);
+        } else {
+            putSymbol(w, data[i]);
+            ++i;
+        }
+    }
+    putSymbol(w, 256);
+    w.flush();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const Image& image) {
+    if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return {};
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    // Each row: filter type 1 (each byte less the byte of the pixel to its left).
+    std::vector<std::uint8_t> filtered;
+    filtered.reserve((stride + 1) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = &image.rgba[static_cast<std::size_t>(y) * stride];
+        filtered.push_back(1);
+        for (std::size_t x = 0; x < stride; ++x)
+            filtered.push_back(static_cast<std::uint8_t>(row[x] - (x >= 4 ? row[x - 4] : 0)));
+    }
+    std::vector<std::uint8_t> z{0x78, 0x01};
+    deflateFixed(filtered, stride + 1, z);
+    std::uint32_t a = 1, b = 0;
+    for (std::size_t i = 0; i < filtered.size();) {
+        // Sums stay below 2^32 for 5552 bytes between reductions.
+        const std::size_t end = std::min(filtered.size(), i + 5552);
+        for (; i < end; ++i) {
+            a += filtered[i];
+            b += a;
+        }
+        a %= 65521u;
+        b %= 65521u;
+    }
+    putBig32(z, (b << 16) | a);
+
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    putBig32(header, static_cast<std::uint32_t>(image.width));
+    putBig32(header, static_cast<std::uint32_t>(image.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", z);
+    putChunk(png, "IEND", {});
+    return png;
+}
+
 bool savePng(const Image& image, const std::string& path) {
-    if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    const std::vector<std::uint8_t> bytes = encodePng(image);
+    if (bytes.empty()) {
         log::error("cannot write '{}': the image is empty or malformed", path);
         return false;
     }
-    // RGBA bytes in memory are SDL's ABGR8888 on a little-endian machine and RGBA8888 on a big one.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        log::error("cannot write '{}': {}", path, SDL_GetError());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        log::error("cannot write '{}': {}", path, std::strerror(errno));
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) log::error("cannot write '{}': {}", path, IMG_GetError());
-    SDL_FreeSurface(s);
-    return ok;
+    return true;
 }
 
 Image loadImage(const std::string& path) {

@@ -22,7 +22,11 @@ struct Image {
     [[nodiscard]] int distinctColors(int limit = 1 << 20) const;
 };
 
-// Writes a PNG file; false (with a log line naming the file) on failure.
+// The image as the bytes of a PNG file (8-bit RGBA; each row filtered by its
+// left neighbour and compressed with runs and repeats of the row above, which
+// is quick and suits drawn frames); empty for an empty or malformed image.
+[[nodiscard]] std::vector<std::uint8_t> encodePng(const Image& image);
+// Writes a PNG file (encodePng); false (with a log line naming the file) on failure.
 [[nodiscard]] bool savePng(const Image& image, const std::string& path);
 // Reads a PNG (or any format SDL_image knows) into RGBA; empty on failure, with a log line.
 [[nodiscard]] Image loadImage(const std::string& path);

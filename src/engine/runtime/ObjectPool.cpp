@@ -41,13 +41,17 @@ GameObject* ObjectPool::take(std::string_view templateName, const glm::vec3& pos
         if (copy.lived) restore(copy);
         root->transform().setPosition(position);
         root->transform().setRotation(rotation);
+        scene_.placeAsNew(*root);
         root->setActive(true);
         ++reused_;
         if (!std::exchange(copy.lived, true)) return root;
         for (const Node& n : copy.nodes)
             if (GameObject* go = n.object.get())
                 for (const auto& c : go->components())
-                    if (auto* p = dynamic_cast<Poolable*>(c.get())) p->OnReuse();
+                    if (auto* p = dynamic_cast<Poolable*>(c.get())) {
+                        p->OnReuse();
+                        if (auto* b = dynamic_cast<Behaviour*>(c.get())) scene_.startAgain(*b);
+                    }
         return root;
     }
     GameObject* root = scene_.instantiate(templateName, position, rotation);

@@ -15,8 +15,10 @@
 // the work of a death and of a respawn falls in different frames) every object
 // of its tree gets back the parent, local pose and active flag it was built
 // with; drawables get their materials back, animators start over in their
-// default states and particle systems empty. Behaviours that keep state of
-// their own implement Poolable.
+// default states and particle systems empty. Its objects and behaviours take
+// the places in the scene's order and the dispatch list that a fresh copy's
+// would take, so that a battle goes the same with or without the pool.
+// Behaviours that keep state of their own implement Poolable.
 //
 // A copy keeps its identity across lives: a Ref taken in one life reads the
 // next one. Pool only templates whose copies nobody holds on to past release.
@@ -42,9 +44,10 @@ class Poolable {
 public:
     virtual ~Poolable() = default;
     // The copy was taken out again, active, at its new pose, after an earlier
-    // life: put the behaviour's state back as a fresh copy would have it by its
-    // first Update (its Start does not run again). A reserved copy taken for the
-    // first time starts as a fresh one does, without this.
+    // life: put the behaviour's state back as a fresh copy has it before its
+    // Start. Start then runs again where a fresh copy's first Start would (before
+    // its next FixedUpdate or Update). A reserved copy taken for the first time
+    // starts as a fresh one does, without this.
     virtual void OnReuse() = 0;
 };
 

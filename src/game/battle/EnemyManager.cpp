@@ -93,6 +93,19 @@ bool EnemyManager::inStagger() const {
     return a && a->currentStateName(0) == "Leg hit";
 }
 
+namespace {
+std::vector<EnemyManager*>& enemiesInPlay() {
+    static std::vector<EnemyManager*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<EnemyManager*>& EnemyManager::inPlay() { return enemiesInPlay(); }
+
+void EnemyManager::OnEnable() { enemiesInPlay().push_back(this); }
+
+void EnemyManager::OnDisable() { std::erase(enemiesInPlay(), this); }
+
 void EnemyManager::Start() {
     currentSpeed_ = runSpeed;
     findAnimator();
@@ -344,7 +357,6 @@ void EnemyManager::OnReuse() {
     newRagdoll_.reset();
     TotalArrow = 0;
     dead_ = false;
-    Start();
 }
 
 void EnemyManager::leaveRagdoll(bool IsFire) {

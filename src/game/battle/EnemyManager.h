@@ -85,10 +85,17 @@ public:
     bool unfreezing = false;
     std::vector<colorRenderer> renderers;  // filled by the freeze area
 
+    // The enemies on active objects, in the order they came into play (which is
+    // the scene's order of their objects): for effects that look for enemies
+    // among thousands of arrows and bodies.
+    [[nodiscard]] static const std::vector<EnemyManager*>& inPlay();
+
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(eng::Collider& other) override;
-    // Taken again from a pool: the state of a fresh copy, started.
+    // Taken again from a pool: the state of a fresh copy before its Start.
     void OnReuse() override;
     // What a contact with the object `other` does, by its name.
     void onContact(eng::GameObject& other);

@@ -17,14 +17,13 @@ void Explosion::Start() {
 void Explosion::explode() {
     const glm::vec3 here = transform().position();
     // Gathered first: a death releases the next enemy into the scene. Enemies
-    // are scene roots (every spawner puts them at the top), so only the roots
-    // are looked at: walking every arrow and fallen body below them as well
-    // took 2 ms with a thousand arrows about.
+    // are scene roots (every spawner puts them at the top); they are looked up
+    // in the list of those in play, in the scene's order: walking the scene's
+    // roots took milliseconds with a thousand arrows and their blood about.
     std::vector<eng::Ref<EnemyManager>> inRange;
-    for (auto* root : scene().roots()) {
-        if (!root->activeInHierarchy()) continue;
-        auto* enemy = root->getComponent<EnemyManager>();
-        if (enemy && glm::distance(here, enemy->transform().position()) <= killRange && enemy->lives > 0.0f)
+    for (EnemyManager* enemy : EnemyManager::inPlay()) {
+        if (&enemy->scene() != &scene() || enemy->transform().parent()) continue;
+        if (glm::distance(here, enemy->transform().position()) <= killRange && enemy->lives > 0.0f)
             inRange.emplace_back(enemy);
     }
     for (auto& enemy : inRange)

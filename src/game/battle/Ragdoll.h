@@ -26,8 +26,9 @@ public:
     bool IsNoDeadEffect = false;
 
     void Start() override;
-    // Taken again from a pool: lies down afresh.
-    void OnReuse() override { Start(); }
+    // Taken again from a pool: nothing of its own to put back; its Start runs
+    // again and lays it down afresh.
+    void OnReuse() override {}
     void StartFire();
     void DeadEffect();
 
