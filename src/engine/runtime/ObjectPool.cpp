@@ -21,6 +21,11 @@ bool ObjectPool::keeps(std::string_view templateName) const { return kept_.conta
 
 bool ObjectPool::owns(const GameObject& root) const { return copies_.contains(key(root.id())); }
 
+bool ObjectPool::released(const GameObject& root) const {
+    auto it = copies_.find(key(root.id()));
+    return it != copies_.end() && it->second.released;
+}
+
 int ObjectPool::parked(std::string_view templateName) const {
     auto it = free_.find(std::string(templateName));
     return it == free_.end() ? 0 : static_cast<int>(it->second.size());
@@ -176,6 +181,12 @@ GameObject* spawn(Scene& scene, std::string_view templateName, const glm::vec3& 
 void despawn(GameObject& object) {
     if (ObjectPool* pool = object.scene().findSystem<ObjectPool>(); pool && pool->release(object)) return;
     object.scene().destroy(object);
+}
+
+bool gone(const GameObject& object) {
+    if (object.destroyPending()) return true;
+    const ObjectPool* pool = object.scene().findSystem<ObjectPool>();
+    return pool && pool->released(object);
 }
 
 }  // namespace eng

@@ -69,6 +69,9 @@ public:
     // Hands back a copy this pool made; false (and nothing done) for any other object.
     bool release(GameObject& root);
     [[nodiscard]] bool owns(const GameObject& root) const;
+    // A copy of this pool handed back and not taken since (parked, or to be
+    // parked at the end of the frame).
+    [[nodiscard]] bool released(const GameObject& root) const;
 
     [[nodiscard]] int built() const { return built_; }    // fresh copies made
     [[nodiscard]] int reused() const { return reused_; }  // parked copies taken
@@ -119,5 +122,9 @@ private:
 GameObject* spawn(Scene& scene, std::string_view templateName, const glm::vec3& position, const glm::quat& rotation);
 // Back to its pool if it came from one, else destroyed at the end of the frame.
 void despawn(GameObject& object);
+// Out of play for whoever holds it: to be destroyed, or handed back to its
+// pool (parked copies included). A Ref to a pooled copy reads its next life
+// once it is taken again, so holders check this before they trust one.
+[[nodiscard]] bool gone(const GameObject& object);
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "game/battle/EnemySlider.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/runtime/ObjectPool.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
 #include "game/battle/GameManager.h"
@@ -25,7 +26,8 @@ void EnemySlider::ShowMapDistance(eng::Transform& ET) {
 
 void EnemySlider::FixedUpdate() {
     if (!IsEnemy) return;
-    if (EnemyTrans) {
+    // A pooled enemy's copy outlives its death, handed back and parked: gone too.
+    if (EnemyTrans && !eng::gone(EnemyTrans->gameObject()) && EnemyTrans->gameObject().activeInHierarchy()) {
         CurrentDistace = glm::distance(EnemyTrans->position(), TowerPostion);
         // An enemy released on the reference point itself is already there.
         const float fraction = StartDistance > 0.0f ? CurrentDistace / StartDistance : 0.0f;

@@ -2,7 +2,8 @@
 // EnemySlider: the distance marker of one spawn path on the battle's map. It
 // follows the enemy last released on its path and shows how far it still is
 // from the tower, as a fraction of its distance at release (1 at release, 0 at
-// the tower). While no enemy is followed the handle is hidden.
+// the tower). While no enemy is followed the handle is hidden; an enemy that
+// died is no longer followed, whether its object went or was parked by a pool.
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"

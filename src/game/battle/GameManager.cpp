@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
+#include "engine/runtime/ObjectPool.h"
 #include "engine/tween/Tween.h"
 #include "game/battle/EnemySlider.h"
 #include "game/battle/GameUI.h"
@@ -181,7 +182,9 @@ void GameManager::EnemyCome() {
     if (EnemyNo >= static_cast<int>(LevelEnemies.size())) return;
     EnemyPre = LevelEnemies[EnemyNo];
     const eng::Transform& spawn = *SpawnPoint[CurrentSP];
-    eng::GameObject* enemy = scene().instantiate(EnemyPre, spawn.position(), eng::quatFromEuler(spawn.eulerAngles()));
+    // Enemies come from the scene's pool: a dead one's copy walks again.
+    scene().system<eng::ObjectPool>().keep(EnemyPre);
+    eng::GameObject* enemy = eng::spawn(scene(), EnemyPre, spawn.position(), eng::quatFromEuler(spawn.eulerAngles()));
     if (enemy)
         if (EnemySlider* marker = ui().EnemyOnMap[CurrentSP].get()) marker->ShowMapDistance(enemy->transform());
     ++EnemyNo;

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/ObjectPool.h"
 #include "engine/tween/Tween.h"
 #include "game/ui/Widgets.h"
 #include "game/profile/XpCount.h"
@@ -84,7 +85,10 @@ void ChallengeManager::EnemyCome() {
     const glm::vec3 at = Sp ? Sp->position() : glm::vec3(0.0f);
     const glm::quat turn = Sp ? eng::quatFromEuler(Sp->eulerAngles()) : glm::quat(1, 0, 0, 0);
     eng::log::debug("challenge {}: enemy {}", CurrentChallenge, index);
-    scene().instantiate(LevelEnemies[static_cast<std::size_t>(index)], at, turn);
+    // Enemies come from the scene's pool: a dead one's copy walks again.
+    const std::string& name = LevelEnemies[static_cast<std::size_t>(index)];
+    scene().system<eng::ObjectPool>().keep(name);
+    (void)eng::spawn(scene(), name, at, turn);
 }
 
 void ChallengeManager::ArrowFire() {

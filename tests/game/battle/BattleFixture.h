@@ -118,7 +118,7 @@ public:
     std::vector<game::EnemyManager*> enemies() {
         std::vector<game::EnemyManager*> out;
         for (auto* root : scene().roots())
-            if (auto* e = root->getComponent<game::EnemyManager>(); e && !root->destroyPending()) out.push_back(e);
+            if (auto* e = root->getComponent<game::EnemyManager>(); e && !eng::gone(*root)) out.push_back(e);
         return out;
     }
     std::vector<game::SkullMenBomb*> bombers() {

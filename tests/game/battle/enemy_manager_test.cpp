@@ -179,7 +179,7 @@ TEST(EnemyFreeze, AFrozenDeathLeavesIceInTheIceColourAndDropsTheArrows) {
     e.freeze = true;
     const eng::Ref<EnemyManager> ref = &e;
     r.b.run(1.0f);
-    ASSERT_FALSE(ref) << "the drain killed it";
+    ASSERT_TRUE(!ref || eng::gone(ref->gameObject())) << "the drain killed it";
     eng::GameObject* ice = r.b.scene().find("Fx_IceFractured");
     ASSERT_NE(ice, nullptr);
     for (eng::Transform* shard : ice->transform().children())
@@ -289,7 +289,7 @@ TEST(EnemyTraps, LaidAndDroppedTrapsStopTheEnemiesThatWalkIntoThem) {
         ASSERT_EQ(b.alive(), 1) << c.what;
         if (c.dropped >= 0) b.gm().TrapSetActive(c.dropped);
         const eng::Ref<EnemyManager> first = b.enemies()[0];
-        ASSERT_TRUE(b.runUntil([&] { return !first; }, 30.0f)) << c.what << " kills the enemy on its way";
+        ASSERT_TRUE(b.runUntil([&] { return !first || eng::gone(first->gameObject()); }, 30.0f)) << c.what << " kills the enemy on its way";
         EXPECT_EQ(b.towerHealth(), 1.0f) << c.what << ": it never reached the tower";
         EXPECT_EQ(b.gm().totalEnemy(), 2) << c.what;
         EXPECT_EQ(b.gm().enemyNo(), 2) << c.what << ": its death releases the next";
