@@ -200,9 +200,10 @@ eng::Sequence EnemyManager::legHit() {
     currentSpeed_ = 0.0f;
     lives -= static_cast<float>(legDamage);
     updateHealthBar();
+    const int life = life_;
     co_await eng::WaitSeconds{legHitWaitTime};
     EnemyManager* me = self.get();
-    if (!me) co_return;
+    if (!me || me->life_ != life) co_return;  // gone, or a pooled copy's next life
     me->currentSpeed_ = me->getBool("Walking") ? me->walkSpeed : me->runSpeed;
     me->setBool("Leg Hit", false);
 }
@@ -219,8 +220,9 @@ eng::Sequence EnemyManager::headShot(eng::GameObject* /*arrow*/) {
     setBool("Headshot", true);
     lives -= static_cast<float>(headDamage);
     updateHealthBar();
+    const int life = life_;
     co_await eng::WaitSeconds{0.1f};
-    if (EnemyManager* me = self.get()) me->setBool("Headshot", false);
+    if (EnemyManager* me = self.get(); me && me->life_ == life) me->setBool("Headshot", false);
 }
 
 void EnemyManager::hit(bool /*isThreeArrow*/) { die(false, false); }
@@ -347,6 +349,7 @@ void EnemyManager::die(bool IsFire, bool IsDieAtTower) {
 }
 
 void EnemyManager::OnReuse() {
+    ++life_;
     freeze = false;
     IsReachToTower = false;
     heldByRock_ = false;

@@ -125,6 +125,9 @@ public:
     [[nodiscard]] float currentSpeed() const { return currentSpeed_; }
     [[nodiscard]] int totalArrow() const { return TotalArrow; }
     [[nodiscard]] bool dead() const { return dead_; }
+    // Which life of a pooled copy this is (0 for the first): what waits across
+    // a death checks that the enemy it waited on is still the one in play.
+    [[nodiscard]] int life() const { return life_; }
     [[nodiscard]] eng::Animator* animator() const;
     [[nodiscard]] const eng::Ref<eng::GameObject>& newRagdoll() const { return newRagdoll_; }
 
@@ -150,6 +153,7 @@ private:
     eng::Ref<eng::GameObject> newRagdoll_;
     int TotalArrow = 0;
     bool dead_ = false;
+    int life_ = 0;
 };
 
 }  // namespace game

@@ -59,11 +59,15 @@ eng::Sequence FreezeArea::freezeEnemy(eng::Ref<eng::GameObject> enemy) {
         if (manager && !known) frozenEnemies.push_back(manager);
     }
 
+    // A pooled enemy that died meanwhile may walk again in its next life: it is
+    // not the one that came in.
+    const int life = manager ? manager->life() : 0;
+    const auto inPlay = [&] { return manager && manager->life() == life && !eng::gone(manager->gameObject()); };
     co_await eng::WaitSeconds{waitTimeBeforeFreezing};
     waitTimeBeforeFreezing -= 0.1f;
 
-    if (EnemyManager* m = manager.get()) m->freeze = true;
-    if (enemy && root && manager) {
+    if (inPlay()) manager->freeze = true;
+    if (enemy && root && inPlay()) {
         std::vector<eng::Ref<eng::Drawable>> renderers;
         for (eng::Drawable* r : root->getComponentsInChildren<eng::Drawable>())
             if (r->enabled() && !onAnArrow(*r)) renderers.emplace_back(r);
@@ -71,7 +75,7 @@ eng::Sequence FreezeArea::freezeEnemy(eng::Ref<eng::GameObject> enemy) {
         for (auto& ref : renderers) {
             eng::Drawable* r = ref.get();
             EnemyManager* m = manager.get();
-            if (!r || !m) break;  // the enemy went while this sequence waited
+            if (!r || !inPlay()) break;  // the enemy went while this sequence waited
             const std::size_t count = r->materials().size();
             const bool recorded = std::any_of(m->renderers.begin(), m->renderers.end(),
                                               [&](const colorRenderer& c) { return c.renderer.get() == r; });
@@ -83,7 +87,7 @@ eng::Sequence FreezeArea::freezeEnemy(eng::Ref<eng::GameObject> enemy) {
             for (std::size_t i = 0; i < count; ++i) {
                 co_await eng::WaitSeconds{kPaintStepSeconds};
                 eng::Drawable* now = ref.get();
-                if (!now || !manager) break;
+                if (!now || !inPlay()) break;
                 auto live = now->materials();
                 if (i < live.size()) live[i].setColor(ice);
             }

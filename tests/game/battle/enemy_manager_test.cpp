@@ -339,6 +339,28 @@ TEST(EnemyReuse, AReusedEnemyIsTheFreshCopyItStandsIn) {
     expectSameEnemy(*again->getComponent<game::EnemyManager>(), *fresh.getComponent<game::EnemyManager>());
 }
 
+TEST(EnemyReuse, ALegHitOfAnEarlierLifeDoesNotWakeTheNextOne) {
+    Field f;
+    auto& pool = f.scene().system<eng::ObjectPool>();
+    pool.keep(kGrunt);
+    eng::GameObject* go = pool.take(kGrunt, {0, 0, 30}, glm::quat(1, 0, 0, 0));
+    ASSERT_NE(go, nullptr);
+    f.run(5);
+    auto& runner = f.scene().createObject("runner").addComponent<ArrowStandIn>();
+    auto* e = go->getComponent<game::EnemyManager>();
+    e->legDamage = 1;
+    e->legHitWaitTime = 1.0f;  // 60 frames
+    runner.StartSequence(e->legHit());  // its wait outlives this life
+    f.run(5);
+    e->die(false, false);
+    f.run(1);
+    ASSERT_EQ(pool.take(kGrunt, {0, 0, 30}, glm::quat(1, 0, 0, 0)), go);
+    f.run(5);
+    runner.StartSequence(e->legHit());  // the new life stands for its own hit
+    f.run(55);  // past the first hit's 60 frames, within the second's
+    EXPECT_EQ(e->currentSpeed(), 0.0f) << "the first life's hit ended and set it running";
+}
+
 TEST(EnemyReuse, WithoutAPoolSpawnAndDespawnBuildAndDestroy) {
     Field f;
     eng::GameObject* plain = eng::spawn(f.scene(), kGrunt, {0, 0, 10}, glm::quat(1, 0, 0, 0));
