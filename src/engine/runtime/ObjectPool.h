@@ -21,7 +21,8 @@
 // Behaviours that keep state of their own implement Poolable.
 //
 // A copy keeps its identity across lives: a Ref taken in one life reads the
-// next one. Pool only templates whose copies nobody holds on to past release.
+// next one. Pool only templates whose holders check gone() (or the copy's own
+// count of lives) before trusting a Ref past release.
 #include <string>
 #include <string_view>
 #include <unordered_map>
