@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <GLES3/gl3.h>
+
 #include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -382,6 +384,31 @@ TEST_F(GlesRender, SlantedEdgesAreSmoothedWithSamplesAndHardWithout) {
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->renderer().samples(), 0);
     EXPECT_EQ(blended(*single), 0);
+}
+
+// An error that some earlier call left in the context is not the set-up's
+// own: neither the renderer's start nor its multisampled frame gives up on it.
+TEST_F(GlesRender, ErrorsLeftByEarlierCallsDoNotTurnTheSetUpOff) {
+    if (view_->renderer().samples() < 2) GTEST_SKIP() << "this device has no multisampling";
+    WindowConfig wc;
+    wc.width = 64;
+    wc.height = 64;
+    wc.hidden = true;
+    wc.resizable = false;
+    wc.vsync = false;
+    auto window = Window::create(wc);
+    ASSERT_NE(window, nullptr);
+    const auto leaveAnError = [] {
+        glBindTexture(0x1234, 0);  // no such target
+    };
+    leaveAnError();
+    auto renderer = GlesRenderer::create(*window);
+    ASSERT_NE(renderer, nullptr) << "the renderer started";
+    engine_ = std::make_unique<Engine>();
+    camera({0, 0, -5}, {0, 0, 0});
+    leaveAnError();
+    renderer->render(scene());
+    EXPECT_EQ(renderer->samples(), 4) << "the first frame is multisampled";
 }
 
 // A rim brightens a ball where its surface turns edge-on to the camera and

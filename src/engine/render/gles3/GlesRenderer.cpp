@@ -319,6 +319,18 @@ GLuint program(const char* name, const std::string& vertex, const std::string& f
 
 GLint uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
+// Takes the errors that calls before this point left in the context (logged),
+// so that a check right after a step sees only what that step did. GL keeps
+// one flag per kind of error; a lost context may report one for ever, hence
+// the bound.
+void takePendingErrors(const char* before) {
+    for (int i = 0; i < 8; ++i) {
+        const GLenum e = glGetError();
+        if (e == GL_NO_ERROR) return;
+        log::warn("GL error {:#x} left by an earlier call, found before {}", e, before);
+    }
+}
+
 void setFog(GLuint p, const RenderSettings& s) {
     const float span = std::max(s.fogEnd - s.fogStart, 1e-3f);
     glUniform4f(uniform(p, "uFog"), s.fogColor.x, s.fogColor.y, s.fogColor.z, s.fog ? 1.0f : 0.0f);
@@ -477,6 +489,7 @@ void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
         return;
     }
     releaseMultisampling();
+    takePendingErrors("making the multisampled frame");
     glGenFramebuffers(1, &msaaFbo);
     glGenRenderbuffers(1, &msaaColor);
     glGenRenderbuffers(1, &msaaDepth);
@@ -511,6 +524,7 @@ void GlesRenderer::Impl::resolveFrame(glm::ivec2 viewport) {
 }
 
 bool GlesRenderer::Impl::init() {
+    takePendingErrors("the renderer's set-up");
     lit = program("lit", std::string(kInstanceInputs) + kLitVertex, kLitFragment);
     depth = program("shadow depth", std::string(kInstanceInputs) + kDepthVertex, kDepthFragment);
     sky = program("sky", kSkyVertex, kSkyFragment);
