@@ -412,6 +412,7 @@ struct GlesRenderer::Impl {
     GLuint atlasTexture = 0;
     UiAtlas atlas;
     int atlasGeneration = -1;
+    int atlasHeight = 0;  // rows of the texture's storage; 0 before the first UI
     int drawCalls = 0;
     std::int64_t frames = 0;
 
@@ -589,9 +590,9 @@ bool GlesRenderer::Impl::init() {
         return false;
     }
 
+    // Its storage comes with the first UI drawn, at the atlas's size then.
     glGenTextures(1, &atlasTexture);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.size(), atlas.size(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -965,17 +966,17 @@ void GlesRenderer::Impl::drawUi(RenderWorld& world, glm::ivec2 viewport) {
     const glm::vec2 screen{static_cast<float>(std::max(Screen::width, 1)), static_cast<float>(std::max(Screen::height, 1))};
     // Raster pixels per UI pixel: glyphs and icons are drawn at the real density.
     const float scale = static_cast<float>(viewport.x) / screen.x;
-    const float texel = 1.0f / static_cast<float>(atlas.size());
     uiVertices.clear();
 
     auto emit = [&](glm::vec2 min, glm::vec2 max, const AtlasRect& cell, glm::vec2 uvMin, glm::vec2 uvMax,
                     const glm::vec2& centre, float rotation, const glm::vec4& color, const glm::vec4& shape,
                     const glm::vec2& fill, const glm::vec4& clip) {
         // uv 0..1 within the cell, v down the atlas: the rectangle's bottom is the cell's bottom row.
-        const float u0 = (static_cast<float>(cell.x) + uvMin.x * static_cast<float>(cell.w)) * texel;
-        const float u1 = (static_cast<float>(cell.x) + uvMax.x * static_cast<float>(cell.w)) * texel;
-        const float v0 = (static_cast<float>(cell.y) + (1.0f - uvMin.y) * static_cast<float>(cell.h)) * texel;
-        const float v1 = (static_cast<float>(cell.y) + (1.0f - uvMax.y) * static_cast<float>(cell.h)) * texel;
+        // In texels here: the atlas may grow taller while the frame is laid out.
+        const float u0 = static_cast<float>(cell.x) + uvMin.x * static_cast<float>(cell.w);
+        const float u1 = static_cast<float>(cell.x) + uvMax.x * static_cast<float>(cell.w);
+        const float v0 = static_cast<float>(cell.y) + (1.0f - uvMin.y) * static_cast<float>(cell.h);
+        const float v1 = static_cast<float>(cell.y) + (1.0f - uvMax.y) * static_cast<float>(cell.h);
         const glm::vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
         const glm::vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
         const float c = std::cos(glm::radians(rotation)), s = std::sin(glm::radians(rotation));
@@ -1032,19 +1033,28 @@ void GlesRenderer::Impl::drawUi(RenderWorld& world, glm::ivec2 viewport) {
         }
     }
     if (uiVertices.empty()) return;
+    const glm::vec2 texel{1.0f / static_cast<float>(atlas.width()), 1.0f / static_cast<float>(atlas.height())};
+    for (UiVertex& v : uiVertices) v.uv *= texel;
 
-    // Upload what the atlas gained this frame (all of it after a wipe).
+    // Upload what the atlas gained this frame: all of it after a wipe, and a
+    // texture of the new size when it grew.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     auto [top, rows] = atlas.takeDirtyRows();
-    if (atlas.generation() != atlasGeneration) {
+    const std::uint8_t* pixels = atlas.image().rgba.data();
+    if (atlas.height() != atlasHeight) {
+        atlasHeight = atlas.height();
+        atlasGeneration = atlas.generation();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        rows = 0;
+    } else if (atlas.generation() != atlasGeneration) {
         atlasGeneration = atlas.generation();
         top = 0;
-        rows = atlas.size();
+        rows = atlasHeight;
     }
     if (rows > 0)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.size(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                        &atlas.image().rgba[static_cast<std::size_t>(top) * atlas.size() * 4]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.width(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        pixels + static_cast<std::size_t>(top) * atlas.width() * 4);
 
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
