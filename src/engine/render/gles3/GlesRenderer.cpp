@@ -1146,14 +1146,14 @@ Image GlesRenderer::readPixels() const {
     img.width = size.x;
     img.height = size.y;
     img.rgba.resize(static_cast<std::size_t>(size.x) * size.y * 4);
-    std::vector<std::uint8_t> bottomUp(img.rgba.size());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    // GL rows run bottom to top; images run top to bottom.
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // GL rows run bottom to top; images run top to bottom: the rows swap in place.
     const std::size_t row = static_cast<std::size_t>(size.x) * 4;
-    for (int y = 0; y < size.y; ++y)
-        std::copy_n(&bottomUp[static_cast<std::size_t>(size.y - 1 - y) * row], row, &img.rgba[static_cast<std::size_t>(y) * row]);
+    for (int y = 0; y < size.y / 2; ++y)
+        std::swap_ranges(&img.rgba[static_cast<std::size_t>(y) * row], &img.rgba[static_cast<std::size_t>(y + 1) * row],
+                         &img.rgba[static_cast<std::size_t>(size.y - 1 - y) * row]);
     for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return img;
 }
