@@ -15,6 +15,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/LocalAdService.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/battle/AimTutorial.h"
 #include "game/battle/ResultsKit.h"
 #include "game/battle/ScreensFixture.h"
 #include "game/content/StartScenes.h"
@@ -63,6 +64,32 @@ TEST(BattleVideo, WatchedToTheEndItRefillsTheOfferedKindFreeClosesTheDialogAndRe
     EXPECT_TRUE(b.gm().IsCanShoot);
     // The bridge has asked for the next video.
     EXPECT_TRUE(b.runUntil(videoLoaded, 2.0f));
+}
+
+TEST(BattleVideo, TheAimHandStaysAwayWhileThePanelShowsThoughTheRewardResumesTheBattle) {
+    AdsSetting setting{AdFill::Fill};
+    Battle b;
+    screenstest::start(b, 2, {6, 0, 0, 0, 0, 0});
+    const auto handShown = [] { return game::AimTutorial::Instance && game::AimTutorial::Instance->handShown(); };
+    ASSERT_TRUE(b.runUntil(videoLoaded, 2.0f));
+    ASSERT_TRUE(handShown()) << "a profile that has never fired is taught";
+    screenstest::tap(b, "ArrowGame1");  // none left: the refill dialog, with no shot fired
+    ASSERT_TRUE(b.shows("RefillArrowScreen"));
+    screenstest::tap(b, "RefillArrowScreen/card/BtnShowRewardAds");
+    ASSERT_TRUE(b.shows("RewardedVideoPanel"));
+    bool resumedUnderThePanel = false, handUnderThePanel = false;
+    ASSERT_TRUE(b.runUntil(
+        [&] {
+            if (!b.shows("RewardedVideoPanel")) return true;
+            resumedUnderThePanel |= eng::Time::timeScale > 0.0f;
+            handUnderThePanel |= handShown();
+            return false;
+        },
+        kWholeVideo));
+    EXPECT_TRUE(resumedUnderThePanel) << "the reward resumes the battle before its end card goes";
+    EXPECT_FALSE(handUnderThePanel);
+    b.run(0.1f);
+    EXPECT_TRUE(handShown()) << "back with play";
 }
 
 TEST(BattleVideo, NoVideoOrOneClosedEarlyLeavesTheDialogAsItWas) {
