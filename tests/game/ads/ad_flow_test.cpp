@@ -21,6 +21,7 @@
 #include "game/content/StartScenes.h"
 #include "game/menu/MenuFixture.h"
 #include "game/menu/VideoRewardOffer.h"
+#include "support/TempStore.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ Visit revisit(menutest::Menu& m, const std::string& stored) {
 TEST(NewsPanel, ShowsOnceTheLastShowingIsTwoWholeDaysOld) {
     using namespace std::chrono;
     const eng::LocalTime now = eng::LocalClock::parse("2026-06-10 12:00:00").value();
-    eng::LocalClock::setNow(now);
+    const testsupport::ScopedClock clock(now);
     const std::string nowText = eng::LocalClock::format(now);
     const struct {
         const char* name;
@@ -243,22 +244,19 @@ TEST(NewsPanel, ShowsOnceTheLastShowingIsTwoWholeDaysOld) {
         {"clock set back a day", eng::LocalClock::format(now + hours(24)), false},
         {"unreadable", "next tuesday", true},
     };
-    {
-        menutest::Menu m;
-        EXPECT_TRUE(m.shown("NewGameScreen")) << "a new installation sees it first";
-        EXPECT_EQ(m.text("NewGameScreen/tTitle"), "WELCOME, ARCHER");
-        game::handleBack();
-        EXPECT_FALSE(m.shown("NewGameScreen")) << "back on the home screen closes it";
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            const Visit v = revisit(m, c.stored);
-            EXPECT_EQ(v.newsShown, c.shown);
-            EXPECT_EQ(v.adsTime, c.shown ? nowText : c.stored) << "moved to now exactly when shown";
-        }
-        EXPECT_EQ(revisit(m, eng::LocalClock::format(now - hours(24 * 3))).subtitle,
-                  "You were away for 3 days. Here is what waits:");
+    menutest::Menu m;
+    EXPECT_TRUE(m.shown("NewGameScreen")) << "a new installation sees it first";
+    EXPECT_EQ(m.text("NewGameScreen/tTitle"), "WELCOME, ARCHER");
+    game::handleBack();
+    EXPECT_FALSE(m.shown("NewGameScreen")) << "back on the home screen closes it";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Visit v = revisit(m, c.stored);
+        EXPECT_EQ(v.newsShown, c.shown);
+        EXPECT_EQ(v.adsTime, c.shown ? nowText : c.stored) << "moved to now exactly when shown";
     }
-    eng::LocalClock::useSystemClock();
+    EXPECT_EQ(revisit(m, eng::LocalClock::format(now - hours(24 * 3))).subtitle,
+              "You were away for 3 days. Here is what waits:");
 }
 
 }  // namespace
