@@ -3,7 +3,8 @@
 // Sections: shaders; GL helpers; the renderer's state; per-frame instance data;
 // shadows; camera passes; particles and lines; the UI; read-back.
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl31.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -274,6 +275,28 @@ void main() {
 }
 )";
 
+// The multisampled frame averaged into the window's framebuffer, each pixel's
+// samples read from the frame's texture (GLES 3.1).
+constexpr const char* kResolveVertex = R"(
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kResolveFragment = R"(
+precision highp float;
+precision highp sampler2DMS;
+uniform sampler2DMS uFrame;
+uniform int uSamples;
+out vec4 fragColor;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uFrame, at, i);
+    fragColor = sum / float(uSamples);
+}
+)";
+
 // --- GL helpers --------------------------------------------------------------
 
 GLuint compile(GLenum type, const std::string& source, const char* name) {
@@ -294,8 +317,8 @@ GLuint compile(GLenum type, const std::string& source, const char* name) {
     return s;
 }
 
-GLuint program(const char* name, const std::string& vertex, const std::string& fragment) {
-    const std::string header = "#version 300 es\n";
+GLuint program(const char* name, const std::string& vertex, const std::string& fragment,
+               const char* header = "#version 300 es\n") {
     const GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, name);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, name);
     if (!vs || !fs) return 0;
@@ -407,6 +430,11 @@ struct GlesRenderer::Impl {
     // is what the passes draw into (0, the window's, when single-sampled).
     int samples = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    // Resolving with a shader of our own (config.resolveInShader, where GLES 3.1
+    // has multisampled textures): the frame's colour is then a texture.
+    using TexStorage2DMultisample = void (*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean);
+    TexStorage2DMultisample texStorage2DMultisample = nullptr;
+    GLuint resolve = 0, msaaColorTexture = 0;
     glm::ivec2 msaaSize{0};
     GLuint frameFbo = 0;
     GLuint atlasTexture = 0;
@@ -430,6 +458,7 @@ struct GlesRenderer::Impl {
     ~Impl();
     bool init();
     void chooseSamples();
+    void chooseShaderResolve();
     void prepareFrame(glm::ivec2 viewport);
     void releaseMultisampling();
     void resolveFrame(glm::ivec2 viewport);
@@ -451,7 +480,7 @@ GlesRenderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (GLuint p : {lit, depth, sky, fx, ui})
+    for (GLuint p : {lit, depth, sky, fx, ui, resolve})
         if (p) glDeleteProgram(p);
     const GLuint buffers[] = {instanceBuffer, fxBuffer, uiBuffer};
     glDeleteBuffers(3, buffers);
@@ -471,11 +500,30 @@ void GlesRenderer::Impl::chooseSamples() {
         log::debug("no multisampling: the device allows {} samples per pixel", deviceMax);
 }
 
+// The shader resolve where the context has what it needs (GLES 3.1: textures
+// with samples, read sample by sample); the blit where it has not.
+void GlesRenderer::Impl::chooseShaderResolve() {
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 31) return;
+    GLint textureSamples = 0;
+    glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &textureSamples);
+    if (textureSamples < samples) return;
+    texStorage2DMultisample = reinterpret_cast<TexStorage2DMultisample>(SDL_GL_GetProcAddress("glTexStorage2DMultisample"));
+    if (!texStorage2DMultisample) return;
+    resolve = program("resolve", kResolveVertex, kResolveFragment, "#version 310 es\n");
+    if (!resolve) log::debug("resolving the frame with a blit: the resolve shader does not build");
+}
+
+bool GlesRenderer::resolvesInShader() const { return impl_->resolve != 0; }
+
 void GlesRenderer::Impl::releaseMultisampling() {
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
     const GLuint buffers[] = {msaaColor, msaaDepth};
     glDeleteRenderbuffers(2, buffers);
-    msaaFbo = msaaColor = msaaDepth = 0;
+    if (msaaColorTexture) glDeleteTextures(1, &msaaColorTexture);
+    msaaFbo = msaaColor = msaaDepth = msaaColorTexture = 0;
     msaaSize = {0, 0};
 }
 
@@ -492,15 +540,23 @@ void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
     releaseMultisampling();
     takePendingErrors("making the multisampled frame");
     glGenFramebuffers(1, &msaaFbo);
-    glGenRenderbuffers(1, &msaaColor);
     glGenRenderbuffers(1, &msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewport.x, viewport.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    if (resolve) {
+        glGenTextures(1, &msaaColorTexture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture);
+        texStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, viewport.x, viewport.y, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture, 0);
+    } else {
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewport.x, viewport.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, viewport.x, viewport.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -518,6 +574,26 @@ void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
 
 void GlesRenderer::Impl::resolveFrame(glm::ivec2 viewport) {
     if (frameFbo == 0) return;
+    if (resolve) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, viewport.x, viewport.y);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(resolve);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture);
+        glUniform1i(uniform(resolve, "uFrame"), 0);
+        glUniform1i(uniform(resolve, "uSamples"), samples);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glDepthMask(GL_TRUE);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -598,6 +674,7 @@ bool GlesRenderer::Impl::init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     chooseSamples();
+    if (samples > 0 && config.resolveInShader) chooseShaderResolve();
     return glGetError() == GL_NO_ERROR;
 }
 
