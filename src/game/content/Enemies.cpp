@@ -172,7 +172,8 @@ void buildEnemy(eng::GameObject& root, const EnemyKind& kind) {
     enemy.restSeconds = kind.restSeconds;
     enemy.IsReachToTower = false;
 
-    addHealthBar(root, enemy, 2.05f * kind.look.height);
+    // Over the head, and over a great helm's plume.
+    addHealthBar(root, enemy, (kind.look.headgear == Headgear::GreatHelm ? 2.3f : 2.05f) * kind.look.height);
     eng::GameObject& fire = child(*bones.chest, "FirePE", {0, 0.1f, 0});
     addFireEffect(fire, 0.35f * kind.look.bulk);
     fire.setActive(false);
