@@ -16,6 +16,7 @@
 #include "game/battle/EnemyManager.h"
 #include "game/battle/FreezeArea.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/GameUI.h"
 #include "game/battle/HitFeedback.h"
 #include "game/battle/SoundSetting.h"
 
@@ -134,6 +135,8 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
     bleedPending_ = enemy && !enemy->freeze && (isLeg || isChest || isHead);
     if (enemy && (isLeg || isChest || isHead))
         if (auto* feedback = HitFeedback::Instance.get()) feedback->enemyHit(root, isHead);
+    if (isHead && enemy && !enemy->dead())
+        if (auto* ui = GameUI::Instance.get()) ui->HeadShotLanded();
     if ((isLeg || isChest || isHead) && arrowType == arrowTypes::Three) {
         if (enemy) enemy->die(false, false);
         playAudio(1.0f, 0.8f, enemy);
