@@ -382,20 +382,9 @@ void EnemyManager::leaveRagdoll(bool IsFire) {
     auto* bones = body->getComponent<Ragdoll>();
     if (IsFire && bones) bones->StartFire();
 
-    if (bones) {
-        for (eng::Transform* arrow : stuckArrows(transform())) {
-            const std::string& part = arrow->parent()->gameObject().name();
-            eng::Transform* to = part == kLegs    ? bones->legs.get()
-                                 : part == kChest ? bones->chest.get()
-                                 : part == kHead  ? bones->head.get()
-                                                  : nullptr;
-            if (to) arrow->setParent(to, true);
-        }
-    }
-
     // The body falls from the enemy's pose: each bone of the copy takes the world
-    // pose of the enemy's bone of the same name, parents before children. Arrows
-    // are left out, so that an arrow moved onto the body keeps its place.
+    // pose of the enemy's bone of the same name, parents before children. The
+    // arrows, left out here, move onto the posed body below, each in its place.
     std::unordered_map<std::string, eng::Transform*> pose;
     std::vector<eng::Transform*> open{&transform()};
     while (!open.empty()) {
@@ -415,6 +404,17 @@ void EnemyManager::leaveRagdoll(bool IsFire) {
             t->setRotation(it->second->rotation());
         }
         for (eng::Transform* c : t->children()) bodyOpen.push_back(c);
+    }
+
+    if (bones) {
+        for (eng::Transform* arrow : stuckArrows(transform())) {
+            const std::string& part = arrow->parent()->gameObject().name();
+            eng::Transform* to = part == kLegs    ? bones->legs.get()
+                                 : part == kChest ? bones->chest.get()
+                                 : part == kHead  ? bones->head.get()
+                                                  : nullptr;
+            if (to) arrow->setParent(to, true);
+        }
     }
 }
 

@@ -29,6 +29,8 @@ TEST(EnemyDeath, TheBodyTakesThePoseAndTheStuckArrowsThenLiesTwoSeconds) {
         eng::GameObject& inLegs = stick("legs collider");
         eng::GameObject& inArm = stick("forearm_L");
         const glm::vec3 shin = e.transform().findDeep("shin_R")->position();
+        const glm::vec3 headArrowAt = inHead.transform().position(), chestArrowAt = inChest.transform().position(),
+                        legsArrowAt = inLegs.transform().position();
         const glm::quat thigh = e.transform().findDeep("thigh_L")->rotation();
 
         e.die(false, false);
@@ -41,6 +43,10 @@ TEST(EnemyDeath, TheBodyTakesThePoseAndTheStuckArrowsThenLiesTwoSeconds) {
         EXPECT_EQ(inHead.transform().parent(), bones.head.get());
         EXPECT_EQ(inChest.transform().parent(), bones.chest.get());
         EXPECT_EQ(inLegs.transform().parent(), bones.legs.get());
+        // Each stays where it struck, though the body was built in its rest pose.
+        EXPECT_LT(glm::distance(inHead.transform().position(), headArrowAt), 1e-4f);
+        EXPECT_LT(glm::distance(inChest.transform().position(), chestArrowAt), 1e-4f);
+        EXPECT_LT(glm::distance(inLegs.transform().position(), legsArrowAt), 1e-4f);
         EXPECT_TRUE(inArm.transform().isChildOf(e.transform())) << "other arrows go with the enemy";
 
         const eng::Ref<eng::GameObject> lying = body;
