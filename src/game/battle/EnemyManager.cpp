@@ -409,10 +409,11 @@ void EnemyManager::leaveRagdoll(bool IsFire) {
     if (bones) {
         for (eng::Transform* arrow : stuckArrows(transform())) {
             const std::string& part = arrow->parent()->gameObject().name();
-            eng::Transform* to = part == kLegs    ? bones->legs.get()
-                                 : part == kChest ? bones->chest.get()
-                                 : part == kHead  ? bones->head.get()
-                                                  : nullptr;
+            eng::Transform* to = part == kLegs     ? bones->legs.get()
+                                 : part == kChest  ? bones->chest.get()
+                                 : part == kHead   ? bones->head.get()
+                                 : part == kShield ? body->transform().findDeep(kShield)
+                                                   : nullptr;
             if (to) arrow->setParent(to, true);
         }
     }

@@ -58,6 +58,9 @@ public:
     static constexpr const char* kLegs = "legs collider";
     static constexpr const char* kChest = "chest";
     static constexpr const char* kHead = "head_end";
+    // A tower shield's hit volume: it takes no hit, and the arrows in it move
+    // onto the body's shield.
+    static constexpr const char* kShield = "shield";
 
     // --- template settings ---
     std::string ragdoll;       // body template; empty: the enemy vanishes

@@ -69,6 +69,26 @@ TEST_F(GiantShield, TakesArrowsFromTheFrontAtTheChestAndLeavesHeadLegsAndBackOpe
     }
 }
 
+TEST_F(GiantShield, AnArrowInTheShieldFallsWithTheBodyAndStaysWhereItStruck) {
+    EnemyManager& giant = enemyAt(templates::EnemyGiant, archertest::spot(0));
+    const glm::vec3 target = partCentre(giant, EnemyManager::kChest);
+    const eng::Ref<game::Arrow> arrow = launch(templates::ArrowNormal, target - glm::vec3(0, 0, 10.0f), target);
+    ASSERT_TRUE(untilStruck(arrow));
+    ASSERT_EQ(arrow->struckName(), EnemyManager::kShield);
+    const glm::vec3 struckAt = arrow->transform().position();
+
+    giant.die(false, false);
+    eng::GameObject* body = giant.newRagdoll().get();
+    ASSERT_NE(body, nullptr);
+    eng::Transform* bodyShield = body->transform().findDeep(EnemyManager::kShield);
+    ASSERT_NE(bodyShield, nullptr) << "the body carries the shield too";
+    EXPECT_EQ(arrow->transform().parent(), bodyShield);
+    EXPECT_LT(glm::distance(arrow->transform().position(), struckAt), 0.01f) << "the body took the giant's pose";
+    battle.run(0.1f);  // the giant is gone, the body falls
+    ASSERT_TRUE(arrow) << "the arrow went with the giant";
+    EXPECT_EQ(arrow->transform().parent(), bodyShield);
+}
+
 // ---------------------------------------------------------------- the skirmisher's bursts
 
 using battletest::hitPart;
