@@ -321,7 +321,12 @@ GLuint program(const char* name, const std::string& vertex, const std::string& f
                const char* header = "#version 300 es\n") {
     const GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, name);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, name);
-    if (!vs || !fs) return 0;
+    if (!vs || !fs) {
+        // The stage that did compile goes too (deleting 0 does nothing).
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return 0;
+    }
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
