@@ -271,7 +271,9 @@ TEST(Balance, WritesTheDayAndChallengeTablesAndTheChart) {
         EXPECT_GT(std::stod(f[6]), 0.0) << "game seconds: " << rows[r];
     }
     const std::string challenges = testsupport::readFile(o.outDir / "challenges.csv");
-    EXPECT_EQ(challenges.rfind("challenge,enemies,arrows,win_pct\n1,", 0), 0u) << challenges;
+    EXPECT_EQ(challenges.rfind("challenge,enemies,arrows,win_pct,game_seconds\n1,", 0), 0u) << challenges;
+    const std::string challengeRow = challenges.substr(challenges.find('\n') + 1);
+    EXPECT_GT(std::stod(challengeRow.substr(challengeRow.rfind(',') + 1)), 0.0) << "its game seconds: " << challenges;
     const std::string svg = testsupport::readFile(o.outDir / "balance.svg");
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("<title>day 2:"), std::string::npos);
