@@ -16,7 +16,7 @@ set(BOWHOLD_ENGINE_FOLDERS
   "audio: core"
   "audio/openal: audio core"
   "platform: core"
-  "platform/sdl: core"
+  "platform/sdl: core platform"
   "runtime: core input input/sdl ui tween physics animation render render/gles3 audio audio/openal platform platform/sdl"
 )
 

@@ -10,10 +10,12 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlSystemShell.h"
 
 int main(int argc, char** argv) {
     (void)setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
     (void)setenv("MESA_SHADER_CACHE_DISABLE", "true", /*overwrite=*/0);
+    eng::setSystemBackend(eng::sdlSystemShell());
     ::testing::InitGoogleTest(&argc, argv);
     const char* level = std::getenv("BOWHOLD_TEST_LOG");
     (void)eng::log::setLevel(level ? level : "off");

@@ -17,6 +17,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/runtime/Offscreen.h"
 #include "engine/runtime/ScriptRunner.h"
+#include "engine/platform/sdl/SdlSystemShell.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/TestScenes.h"
 #include "game/ads/AdSettings.h"
@@ -175,6 +176,7 @@ void drawOnTheMainThread(app::Command c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::setSystemBackend(eng::sdlSystemShell());
     auto parsed = app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const app::Options& o = *parsed.options;

@@ -1,6 +1,5 @@
 #include "engine/platform/PreferenceStore.h"
 
-#include <SDL.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/LocalClock.h"
+#include "engine/platform/SystemServices.h"
 
 namespace eng {
 
@@ -364,14 +364,12 @@ bool mayPass(int code) {
 
 fs::path PreferenceStore::defaultPath(const fs::path& dataDir) {
     if (!dataDir.empty()) return dataDir / fileName;
-    char* prefPath = SDL_GetPrefPath("Bowhold", "Bowhold");
-    if (!prefPath) {
-        log::error("preference store: no preference folder: {}", SDL_GetError());
+    const fs::path folder = preferenceFolder();
+    if (folder.empty()) {
+        log::error("preference store: no preference folder");
         return {};
     }
-    fs::path path = fs::path(prefPath) / fileName;
-    SDL_free(prefPath);
-    return path;
+    return folder / fileName;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& file, std::string* why) {

@@ -35,8 +35,8 @@ public:
     class Transaction;
 
     // The store file in `dataDir` (--data-dir) or, when `dataDir` is empty, in the
-    // user's preference folder (SDL_GetPrefPath("Bowhold", "Bowhold")). Empty when
-    // SDL cannot name that folder (logged).
+    // user's preference folder (eng::preferenceFolder(); SDL's backend names
+    // SDL_GetPrefPath("Bowhold", "Bowhold")). Empty when there is none (logged).
     [[nodiscard]] static std::filesystem::path defaultPath(const std::filesystem::path& dataDir = {});
     // Opens the store at `file`, creating it and its folder when missing. A file
     // that is no SQLite database, fails PRAGMA quick_check or holds another schema

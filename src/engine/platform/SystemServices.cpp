@@ -1,6 +1,5 @@
 #include "engine/platform/SystemServices.h"
 
-#include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
@@ -18,16 +17,38 @@ namespace eng {
 
 namespace {
 
-SystemShell& shell() {
+SystemShell& backend() {
     static SystemShell s;
     return s;
+}
+
+SystemShell& standIns() {
+    static SystemShell s;
+    return s;
+}
+
+// A member of the stand-ins when set, else the backend's (maybe empty too).
+template <class F>
+const F& pick(F SystemShell::*member) {
+    const F& standIn = standIns().*member;
+    return standIn ? standIn : backend().*member;
 }
 
 constexpr std::size_t kMaxUrlLength = 2048;
 
 }  // namespace
 
-void setSystemShell(SystemShell s) { shell() = std::move(s); }
+void setSystemBackend(SystemShell b) { backend() = std::move(b); }
+void setSystemShell(SystemShell s) { standIns() = std::move(s); }
+
+std::filesystem::path preferenceFolder() {
+    const auto& folder = pick(&SystemShell::preferenceFolder);
+    if (!folder) {
+        log::error("no preference folder: no system backend is installed");
+        return {};
+    }
+    return folder();
+}
 
 bool isOpenableUrl(std::string_view url) {
     constexpr std::string_view scheme = "https://";
@@ -53,9 +74,9 @@ UrlResult openUrl(std::string_view url) {
         return UrlResult::Refused;
     }
     const std::string text(url);
-    const bool ok = shell().openUrl ? shell().openUrl(text) : SDL_OpenURL(text.c_str()) == 0;
-    if (!ok) {
-        log::warn("could not open '{}': {}", text, shell().openUrl ? "the browser refused" : SDL_GetError());
+    const auto& open = pick(&SystemShell::openUrl);
+    if (!open || !open(text)) {
+        log::warn("could not open '{}': {}", text, open ? "the browser refused" : "no system backend is installed");
         return UrlResult::Failed;
     }
     log::info("opened {} in the browser", text);
@@ -63,18 +84,11 @@ UrlResult openUrl(std::string_view url) {
 }
 
 ShareResult share(std::string_view text) {
-    const std::string s(text);
-    bool ok = false;
-    std::string why;
-    if (shell().setClipboard) {
-        ok = shell().setClipboard(s);
-    } else if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        why = "no display";
-    } else {
-        ok = SDL_SetClipboardText(s.c_str()) == 0;
-        if (!ok) why = SDL_GetError();
-    }
-    ShareResult r{ok, ok ? "copied to the clipboard to share" : "could not share: " + (why.empty() ? "the clipboard refused" : why)};
+    const auto& copy = pick(&SystemShell::setClipboard);
+    const bool ok = copy && copy(std::string(text));
+    ShareResult r{ok, ok     ? "copied to the clipboard to share"
+                      : copy ? "could not share: the clipboard refused"
+                             : "could not share: no system backend is installed"};
     log::info("share: {}", r.message);
     return r;
 }

@@ -5,7 +5,10 @@
 // video and one interstitial at a time in the background, shows them when
 // asked, and reports what happened as events. A service may report on any
 // thread, from inside a call or later: the bridge hands every event to the
-// main thread before acting on it. LocalAdService is the service of this
+// main thread before acting on it. A rewarded video that was watched reports
+// Rewarded before its Closed: the bridge grants nothing for a Rewarded that
+// comes after the close (a service whose SDK reports the reward late holds its
+// Closed until then). LocalAdService is the service of this
 // build; a network's SDK would be another implementation of this interface.
 #include <functional>
 #include <string>

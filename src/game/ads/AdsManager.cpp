@@ -124,7 +124,7 @@ void AdsManager::ShowAd() {
 void AdsManager::ShowRewardAd(bool isingame) {
     iscallfromgame = isingame;
     if (IsRewardBasedVideoLoaded()) {
-        // Owed from this show until it is granted or the next video is shown.
+        // Owed from this show until it is granted or the video closes.
         rewardOwed_ = true;
         service_->showRewardedVideo();
         return;
@@ -184,6 +184,9 @@ void AdsManager::HandleRewardBasedVideoStarted(const AdEvent&) {
 
 void AdsManager::HandleRewardBasedVideoClosed(const AdEvent&) {
     eng::log::debug("HandleRewardBasedVideoClosed event received");
+    // A video closed before its reward was earned owes nothing: a reward
+    // reported after this would pay for a video nobody watched.
+    rewardOwed_ = false;
     RequestRewardBasedVideo();
 }
 

@@ -12,7 +12,8 @@
 // handler writes its line to the log (debug level). A rewarded video's reward
 // goes to whoever asked for it (`iscallfromgame`): the battle's or the menu's
 // reward handler, which those screens hand over here when they wake. A reward
-// is granted at most once per video shown, however often the service reports it.
+// is granted at most once per video shown, however often the service reports
+// it, and only before that video's close.
 #include <functional>
 #include <memory>
 
@@ -89,7 +90,7 @@ private:
 
     AdService* service_ = nullptr;  // lives on this object or with the factory's owner, as long as this
     std::shared_ptr<Mailbox> mailbox_;
-    bool rewardOwed_ = false;  // a shown video has not granted its reward yet
+    bool rewardOwed_ = false;  // a shown video, not closed yet, has not granted its reward
     float rewardedRetryIn_ = -1.0f;
     float interstitialRetryIn_ = -1.0f;
     int showAdCalls_ = 0;

@@ -29,6 +29,11 @@ float horizontalDistance(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 
+// The battle stands still: paused, held by a dialog, or covered by an
+// advertisement, which freezes game time and leaves the time scale as it is
+// (a reward may set it back to 1 while the panel still shows).
+bool battleHeld() { return eng::Time::frozen || eng::Time::timeScale <= 0.0f; }
+
 }  // namespace
 
 void AimTutorial::Awake() {
@@ -53,18 +58,18 @@ bool AimTutorial::hintShown() const { return hintPanel && hintPanel->activeSelf(
 
 void AimTutorial::Update() {
     const float dt = eng::Time::unscaledDeltaTime;
-    if (hintLeft_ > 0.0f) {
+    // The hint waits with the battle: it is read when play goes on.
+    if (hintLeft_ > 0.0f && !battleHeld()) {
         hintLeft_ -= dt;
         if (hintLeft_ <= 0.0f) setShown(hintPanel, false);
     }
     if (!teaching_ || shot_) return;
     // Only while a draw would be taken: not while traps are laid, the game is
-    // paused, a dialog holds the battle or the weapon screen covers it.
+    // paused, a dialog or an advertisement holds the battle or the weapon screen covers it.
     const GameManager* gm = GameManager::Instance.get();
     const GameUI* ui = GameUI::Instance.get();
     const bool weaponScreen = ui && ui->ArrowScreen && ui->ArrowScreen->activeSelf();
-    const bool open =
-        gm && ui && gm->IsCanShoot && ui->IsGamePlaying && eng::Time::timeScale > 0.0f && !weaponScreen;
+    const bool open = gm && ui && gm->IsCanShoot && ui->IsGamePlaying && !battleHeld() && !weaponScreen;
     if (!open) {
         setShown(handGroup, false);
         handClock_ = 0.0f;

@@ -34,7 +34,7 @@ public:
 
     // Misses in a row that bring up the hint.
     static constexpr int kMissesForHint = 2;
-    // Unscaled seconds the hint stays.
+    // Unscaled seconds the hint stays, counted while the battle is not held still.
     static constexpr float kHintSeconds = 4.5f;
     // One press, drag and release of the hand, unscaled seconds, and how far it
     // drags, reference pixels.

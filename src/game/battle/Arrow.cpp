@@ -17,6 +17,7 @@
 #include "game/battle/EnemyManager.h"
 #include "game/battle/FreezeArea.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/GameUI.h"
 #include "game/battle/HitFeedback.h"
 #include "game/battle/SoundSetting.h"
 
@@ -118,9 +119,6 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
         if (!FireArea.empty()) scene().instantiate(FireArea, here, kNoRotation);
         removeSelf();  // at the end of the frame: the rest of the impact still runs
     }
-    // The blood is found in this frame's Update: a ray cast here, in the middle
-    // of the contacts, would rebuild the physics world after every impact.
-    bleedPending_ = enemy && !enemy->freeze;
     if (eng::Transform* trail = transform().find(kTrailName))
         if (auto* ps = trail->gameObject().getComponent<eng::ParticleSystem>()) ps->stop();
 
@@ -132,8 +130,14 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
     const bool isLeg = listed(legColliderNames, part);
     const bool isChest = !isLeg && listed(chestBoneNames, part);
     const bool isHead = !isLeg && !isChest && listed(headBoneNames, part);
+    // The blood is found in this frame's Update: a ray cast here, in the middle
+    // of the contacts, would rebuild the physics world after every impact. An
+    // arrow in what an enemy carries (a shield) draws none.
+    bleedPending_ = enemy && !enemy->freeze && (isLeg || isChest || isHead);
     if (enemy && (isLeg || isChest || isHead))
         if (auto* feedback = HitFeedback::Instance.get()) feedback->enemyHit(root, isHead);
+    if (isHead && enemy && !enemy->dead())
+        if (auto* ui = GameUI::Instance.get()) ui->HeadShotLanded();
     if ((isLeg || isChest || isHead) && arrowType == arrowTypes::Three) {
         if (enemy) enemy->die(false, false);
         playAudio(1.0f, 0.8f, enemy);

@@ -92,7 +92,6 @@ void GameUI::publishScopes() {
 void GameUI::Start() {
     Mdata = PlayerConfig::GetMissionData();
     achievementData = PlayerConfig::GetAchiementData();
-    headShotsAtStart_ = achievementData.HeadShot;
     SetArrowsOnUI();
     SetTrapOnUI();
     if (const PlayerData* player = profile()) {
@@ -243,6 +242,8 @@ void GameUI::ArrowFire() {
         gm->IsCanShoot = false;
     }
 }
+
+void GameUI::HeadShotLanded() { addSaturating(HeadShotsThisBattle, 1); }
 
 void GameUI::SetAchievementArrowData(int Lastarrow) {
     switch (Lastarrow) {

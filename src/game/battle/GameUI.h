@@ -116,10 +116,13 @@ public:
     int EarnCoins = 0;
     int TotalPlayerArrow = 0;   // arrows held over the unlocked kinds
     int RefillArrowCoins = 0;   // the weapon screen's refill-all price
-    // This battle's shots, kills and head hits, for the results' summary.
+    // This battle's shots, kills and head shots, for the results' summary. A
+    // head shot is every arrow into a living enemy's head, the killing ones
+    // too; the achievement counter counts only the hits it survives, and stops
+    // at its top, so it cannot stand in for these.
     int ShotsThisBattle = 0;
     int KillsThisBattle = 0;
-    [[nodiscard]] int headShotsThisBattle() const { return achievementData.HeadShot - headShotsAtStart_; }
+    int HeadShotsThisBattle = 0;
 
     void Awake() override;
     void Start() override;
@@ -140,6 +143,8 @@ public:
     void HitTower(float HitValue);
     // One arrow shot in day mode: spent, counted, and the next kind selected.
     void ArrowFire();
+    // An arrow struck the head of an enemy still alive: counted for the results.
+    void HeadShotLanded();
     // Rebuilds the arrow bar from the profile and opens the shooting gate while
     // arrows are left; with none left opens the normal arrow's refill dialog.
     void SetArrowsOnUI();
@@ -234,7 +239,6 @@ private:
 
     eng::Ref<eng::Transform> coinHome_;  // where the coin counter sits in the battle panel
     glm::vec2 coinAnchor_{1.0f}, coinAt_{0.0f};  // and its place there
-    int headShotsAtStart_ = 0;
     int purseShown_ = 0;   // counts up toward purseLanded_, a step a frame
     int purseLanded_ = 0;  // coins of the kills whose coin has reached the counter
 };

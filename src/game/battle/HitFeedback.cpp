@@ -23,6 +23,9 @@ const glm::vec4 kHeadshot{1.0f, 0.86f, 0.25f, 1.0f};
 const glm::vec4 kCoinGold{1.0f, 0.85f, 0.29f, 1.0f};
 // Seconds the day's banner stays: until about when the first enemy comes.
 constexpr float kBannerSeconds = 2.4f;
+// Its text size and where its centre sits below the top of the screen, reference pixels.
+constexpr float kBannerFontSize = 56.0f;
+constexpr float kBannerBelowTop = 145.0f;
 
 }  // namespace
 
@@ -127,12 +130,15 @@ std::string HitFeedback::dayBannerText(int day, int enemies) {
 }
 
 void HitFeedback::announceDay(int day, int enemies) {
-    pop("DayBanner", dayBannerText(day, enemies), {0.5f, 0.5f}, {0, 200}, 84, glm::vec4(1.0f), kBannerSeconds,
-        {0.05f, 0.07f, 0.1f, 0.7f});
+    // High in the picture, under the top row of the head-up display and above
+    // the far end of the path, where the first enemy comes into sight while
+    // the banner still shows; it does not rise, so it never climbs onto the row.
+    pop("DayBanner", dayBannerText(day, enemies), {0.5f, 1.0f}, {0, -kBannerBelowTop}, kBannerFontSize,
+        glm::vec4(1.0f), kBannerSeconds, {0.05f, 0.07f, 0.1f, 0.7f}, 0.0f);
 }
 
 void HitFeedback::pop(const std::string& name, const std::string& text, glm::vec2 anchor, glm::vec2 at,
-                      float fontSize, glm::vec4 color, float seconds, glm::vec4 backing) {
+                      float fontSize, glm::vec4 color, float seconds, glm::vec4 backing, float rise) {
     eng::GameObject* layer = popLayer.get();
     if (!layer) return;
     eng::GameObject& go = scene().createObject(name, &layer->transform());
@@ -165,7 +171,7 @@ void HitFeedback::pop(const std::string& name, const std::string& text, glm::vec
     // Shown at once at full size (the hit's own frame), then a small swell,
     // a rise and a fade, all on game time so a pause holds them.
     eng::Tween::punchScale(go.transform(), glm::vec3(0.25f), 0.25f, 4, 0.5f);
-    eng::Tween::anchorPosY(rect, at.y + 70.0f, seconds).setEase(eng::Ease::OutCubic);
+    eng::Tween::anchorPosY(rect, at.y + rise, seconds).setEase(eng::Ease::OutCubic);
     eng::Tween::fade(label, 0.0f, seconds * 0.3f).setDelay(seconds * 0.7f);
     scene().destroy(go, seconds);
     ++popsShown_;

@@ -66,7 +66,8 @@ public:
     // The tower has `fill` (1 whole, 0 fallen) of its health: bar colour and red edge.
     void towerHealth(eng::ui::Image& bar, float fill);
 
-    // The banner at the start of a day: "DAY 3 · 5 enemies", for a while, over the field.
+    // The banner at the start of a day: "DAY 3 · 5 enemies", for a while, high
+    // over the field, clear of the far end of the path.
     void announceDay(int day, int enemies);
     [[nodiscard]] static std::string dayBannerText(int day, int enemies);
 
@@ -74,10 +75,10 @@ public:
     [[nodiscard]] int popsShown() const { return popsShown_; }
 
 private:
-    // A text that stays `seconds` on the pop layer, rising and fading; with a
-    // backing card when `backing` has any opacity.
+    // A text that stays `seconds` on the pop layer, rising `rise` reference
+    // pixels and fading; with a backing card when `backing` has any opacity.
     void pop(const std::string& name, const std::string& text, glm::vec2 anchor, glm::vec2 at, float fontSize,
-             glm::vec4 color, float seconds = 0.8f, glm::vec4 backing = glm::vec4(0.0f));
+             glm::vec4 color, float seconds = 0.8f, glm::vec4 backing = glm::vec4(0.0f), float rise = 70.0f);
 
     // A screen point as an anchored position on the pop layer.
     [[nodiscard]] glm::vec2 onPopLayer(glm::vec2 screen) const;

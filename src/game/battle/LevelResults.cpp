@@ -185,9 +185,9 @@ void LevelResults::showSummary(bool won, int day) {
     if (ui_.tResultTip) {
         ui_.tResultTip->gameObject().setActive(!won);
         ui_.tResultTip->setText(
-            won ? "" : TipFor(ui_.ShotsThisBattle, ui_.KillsThisBattle, ui_.headShotsThisBattle()));
+            won ? "" : TipFor(ui_.ShotsThisBattle, ui_.KillsThisBattle, ui_.HeadShotsThisBattle));
     }
-    setLabel(ui_.tResultStats, StatsLine(day, ui_.KillsThisBattle, ui_.headShotsThisBattle()));
+    setLabel(ui_.tResultStats, StatsLine(day, ui_.KillsThisBattle, ui_.HeadShotsThisBattle));
 }
 
 void LevelResults::showXp(const XpCount& xp) const {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SystemServices.h"
+#include "engine/platform/sdl/SdlSystemShell.h"
 
 using namespace eng;
 
@@ -19,6 +21,26 @@ struct StandInShell {
                         .setClipboard = [this](const std::string& t) { copied.push_back(t); return works; }});
     }
     ~StandInShell() { setSystemShell({}); }
+};
+
+// A backend that records where each call went, in place of SDL's for the test.
+struct RecordingBackend {
+    std::vector<std::string> calls;
+    std::filesystem::path folder = "/prefs/of/the/user";
+    explicit RecordingBackend(bool installed = true) {
+        if (!installed) {
+            setSystemBackend({});
+            return;
+        }
+        setSystemBackend({.openUrl = [this](const std::string&) { return record("backend opened"); },
+                          .setClipboard = [this](const std::string&) { return record("backend copied"); },
+                          .preferenceFolder = [this] { return folder; }});
+    }
+    ~RecordingBackend() { setSystemBackend(sdlSystemShell()); }
+    bool record(std::string what) {
+        calls.push_back(std::move(what));
+        return true;
+    }
 };
 
 }  // namespace
@@ -79,4 +101,32 @@ TEST(Network, ReachableOnlyThroughAnInterfaceThatIsUpWithAnAddress) {
     for (const auto& c : cases) EXPECT_EQ(anyReachable(c.list), c.reachable) << c.what;
     // The real machine: whatever it has, asking twice answers the same, without a crash.
     EXPECT_EQ(networkReachable(), anyReachable(networkInterfaces()));
+}
+
+TEST(SystemBackend, AStandInTakesOnlyItsOwnCallsAndNoBackendDoesNothingButSaySo) {
+    {
+        RecordingBackend backend;
+        std::vector<std::string> standIn;
+        setSystemShell({.openUrl = [&](const std::string&) {
+            standIn.push_back("opened");
+            return true;
+        }});
+        EXPECT_EQ(openUrl("https://example.com"), UrlResult::Opened);
+        EXPECT_TRUE(share("x").ok);
+        setSystemShell({});
+        EXPECT_EQ(standIn, std::vector<std::string>{"opened"});
+        EXPECT_EQ(backend.calls, std::vector<std::string>{"backend copied"}) << "the clipboard is still the backend's";
+        EXPECT_EQ(preferenceFolder(), backend.folder);
+        EXPECT_EQ(PreferenceStore::defaultPath().parent_path(), backend.folder) << "the store lives in that folder";
+        EXPECT_EQ(PreferenceStore::defaultPath("/given").parent_path(), "/given") << "--data-dir wins";
+    }
+    {
+        RecordingBackend none{false};
+        EXPECT_EQ(openUrl("https://example.com"), UrlResult::Failed) << "a failure was reported as success";
+        const ShareResult shared = share("x");
+        EXPECT_FALSE(shared.ok);
+        EXPECT_NE(shared.message.find("no system backend"), std::string::npos) << shared.message;
+        EXPECT_TRUE(preferenceFolder().empty());
+        EXPECT_TRUE(PreferenceStore::defaultPath().empty());
+    }
 }

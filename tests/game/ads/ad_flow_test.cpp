@@ -15,11 +15,13 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/LocalAdService.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/battle/AimTutorial.h"
 #include "game/battle/ResultsKit.h"
 #include "game/battle/ScreensFixture.h"
 #include "game/content/StartScenes.h"
 #include "game/menu/MenuFixture.h"
 #include "game/menu/VideoRewardOffer.h"
+#include "support/TempStore.h"
 
 namespace {
 
@@ -63,6 +65,32 @@ TEST(BattleVideo, WatchedToTheEndItRefillsTheOfferedKindFreeClosesTheDialogAndRe
     EXPECT_TRUE(b.gm().IsCanShoot);
     // The bridge has asked for the next video.
     EXPECT_TRUE(b.runUntil(videoLoaded, 2.0f));
+}
+
+TEST(BattleVideo, TheAimHandStaysAwayWhileThePanelShowsThoughTheRewardResumesTheBattle) {
+    AdsSetting setting{AdFill::Fill};
+    Battle b;
+    screenstest::start(b, 2, {6, 0, 0, 0, 0, 0});
+    const auto handShown = [] { return game::AimTutorial::Instance && game::AimTutorial::Instance->handShown(); };
+    ASSERT_TRUE(b.runUntil(videoLoaded, 2.0f));
+    ASSERT_TRUE(handShown()) << "a profile that has never fired is taught";
+    screenstest::tap(b, "ArrowGame1");  // none left: the refill dialog, with no shot fired
+    ASSERT_TRUE(b.shows("RefillArrowScreen"));
+    screenstest::tap(b, "RefillArrowScreen/card/BtnShowRewardAds");
+    ASSERT_TRUE(b.shows("RewardedVideoPanel"));
+    bool resumedUnderThePanel = false, handUnderThePanel = false;
+    ASSERT_TRUE(b.runUntil(
+        [&] {
+            if (!b.shows("RewardedVideoPanel")) return true;
+            resumedUnderThePanel |= eng::Time::timeScale > 0.0f;
+            handUnderThePanel |= handShown();
+            return false;
+        },
+        kWholeVideo));
+    EXPECT_TRUE(resumedUnderThePanel) << "the reward resumes the battle before its end card goes";
+    EXPECT_FALSE(handUnderThePanel);
+    b.run(0.1f);
+    EXPECT_TRUE(handShown()) << "back with play";
 }
 
 TEST(BattleVideo, NoVideoOrOneClosedEarlyLeavesTheDialogAsItWas) {
@@ -204,7 +232,7 @@ Visit revisit(menutest::Menu& m, const std::string& stored) {
 TEST(NewsPanel, ShowsOnceTheLastShowingIsTwoWholeDaysOld) {
     using namespace std::chrono;
     const eng::LocalTime now = eng::LocalClock::parse("2026-06-10 12:00:00").value();
-    eng::LocalClock::setNow(now);
+    const testsupport::ScopedClock clock(now);
     const std::string nowText = eng::LocalClock::format(now);
     const struct {
         const char* name;
@@ -216,22 +244,19 @@ TEST(NewsPanel, ShowsOnceTheLastShowingIsTwoWholeDaysOld) {
         {"clock set back a day", eng::LocalClock::format(now + hours(24)), false},
         {"unreadable", "next tuesday", true},
     };
-    {
-        menutest::Menu m;
-        EXPECT_TRUE(m.shown("NewGameScreen")) << "a new installation sees it first";
-        EXPECT_EQ(m.text("NewGameScreen/tTitle"), "WELCOME, ARCHER");
-        game::handleBack();
-        EXPECT_FALSE(m.shown("NewGameScreen")) << "back on the home screen closes it";
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            const Visit v = revisit(m, c.stored);
-            EXPECT_EQ(v.newsShown, c.shown);
-            EXPECT_EQ(v.adsTime, c.shown ? nowText : c.stored) << "moved to now exactly when shown";
-        }
-        EXPECT_EQ(revisit(m, eng::LocalClock::format(now - hours(24 * 3))).subtitle,
-                  "You were away for 3 days. Here is what waits:");
+    menutest::Menu m;
+    EXPECT_TRUE(m.shown("NewGameScreen")) << "a new installation sees it first";
+    EXPECT_EQ(m.text("NewGameScreen/tTitle"), "WELCOME, ARCHER");
+    game::handleBack();
+    EXPECT_FALSE(m.shown("NewGameScreen")) << "back on the home screen closes it";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Visit v = revisit(m, c.stored);
+        EXPECT_EQ(v.newsShown, c.shown);
+        EXPECT_EQ(v.adsTime, c.shown ? nowText : c.stored) << "moved to now exactly when shown";
     }
-    eng::LocalClock::useSystemClock();
+    EXPECT_EQ(revisit(m, eng::LocalClock::format(now - hours(24 * 3))).subtitle,
+              "You were away for 3 days. Here is what waits:");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(AdsBridge, ARewardGoesToItsAskerOnceForEachVideoShown) {
         {"menu, watched", false, true, {Kind::RewardedRewarded, Kind::RewardedClosed}, {}, {true}},
         {"closed early", true, true, {Kind::RewardedClosed}, {}, {}},
         {"reward reported twice", false, true, {Kind::RewardedRewarded, Kind::RewardedRewarded, Kind::RewardedClosed}, {}, {true}},
-        {"reward reported after the close", true, true, {Kind::RewardedClosed, Kind::RewardedRewarded}, {true}, {}},
+        {"reward reported after an early close", true, true, {Kind::RewardedClosed, Kind::RewardedRewarded}, {}, {}},
         {"battle, none loaded", true, false, {}, {false}, {}},
         {"menu, none loaded", false, false, {}, {}, {false}},
     };
@@ -68,10 +68,19 @@ TEST(AdsBridge, ARewardGoesToItsAskerOnceForEachVideoShown) {
     }
 }
 
-TEST(AdsBridge, ARewardNobodyAskedForGrantsNothing) {
+TEST(AdsBridge, ARewardThatIsNotOwedGrantsNothing) {
     Bridge b;
     b.service.send(Kind::RewardedRewarded);
     b.engine.frame(kFrame);
+    EXPECT_TRUE(b.battleHeard.empty()) << "no video shown";
+    // A video closed early, then a reward reported while no video shows.
+    b.service.rewardedReady = true;
+    b.ads->ShowRewardAd(false);
+    b.service.send(Kind::RewardedClosed);
+    b.engine.frame(kFrame);
+    b.service.send(Kind::RewardedRewarded);
+    b.engine.frame(kFrame);
+    EXPECT_TRUE(b.menuHeard.empty()) << "the early close ended what was owed";
     // The next video shown owes one reward, not two.
     b.service.rewardedReady = true;
     b.ads->ShowRewardAd(true);
@@ -79,6 +88,7 @@ TEST(AdsBridge, ARewardNobodyAskedForGrantsNothing) {
     b.service.send(Kind::RewardedRewarded);
     b.engine.frame(kFrame);
     EXPECT_EQ(b.battleHeard, std::vector<bool>{true});
+    EXPECT_TRUE(b.menuHeard.empty());
 }
 
 TEST(AdsBridge, AnEventFromAnotherThreadIsHandledOnTheMainThreadAtTheNextFrame) {

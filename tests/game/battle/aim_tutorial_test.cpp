@@ -116,8 +116,12 @@ TEST(AimTutorial, TwoMissesInARowBringTheHintAHitInBetweenDoesNot) {
     ASSERT_EQ(b.gm().playerData.ArrowFire, 2);
     ASSERT_TRUE(b.runUntil([&] { return tutorial().hintShown(); }, 3.0f)) << tutorial().missesInARow();
     EXPECT_EQ(tutorial().missesInARow(), 0) << "counted afresh after the hint";
+    b.ui().BtnPause();
     b.engine().runSeconds(AimTutorial::kHintSeconds + 0.1f, kFrame);
-    EXPECT_FALSE(tutorial().hintShown()) << "it goes after a while";
+    EXPECT_TRUE(tutorial().hintShown()) << "it waits under the pause, to be read when play goes on";
+    b.ui().BtnBackPause();
+    b.engine().runSeconds(AimTutorial::kHintSeconds + 0.1f, kFrame);
+    EXPECT_FALSE(tutorial().hintShown()) << "it goes after a while of play";
 
     const glm::vec3 ground{0.0f, 0.0f, 30.0f};
     tutorial().shotLanded(ground, false);

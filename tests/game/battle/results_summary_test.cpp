@@ -7,9 +7,14 @@
 #include <set>
 #include <string>
 
+#include <limits>
+
+#include "ArcherKit.h"
 #include "ResultsKit.h"
+#include "game/content/TemplateNames.h"
 
 using namespace resultstest;
+using game::EnemyManager;
 using game::LevelResults;
 
 namespace {
@@ -23,7 +28,7 @@ void playAndEnd(Battle& b, bool won, int day, int kills, int headShots, float he
     b.begin();
     b.run(0.1f);
     for (int i = 0; i < kills; ++i) b.ui().SetEnemyText(9 - i - 1, true, 10);
-    b.ui().achievementData.HeadShot += headShots;
+    b.ui().HeadShotsThisBattle = headShots;
     b.ui().TowerHealth->setFillAmount(health);
     b.gm().GameComplete(won);
 }
@@ -113,4 +118,33 @@ TEST(ResultsSummary, TheEarnedExperienceStaysAndTheBadgeShowsOnlyThePlayersLevel
     EXPECT_TRUE(b.ui().EarnedXPTF->gameObject().activeInHierarchy());
     EXPECT_EQ(b.ui().EarnedXPTF->anchoredPosition(), glm::vec2(0.0f, 50.0f)) << "still in place after the count";
     EXPECT_EQ(game::PlayerConfig::GetPlayerData().ExperiencePoints, 460);
+}
+
+// Real arrows with the saved head-shot counter already at its top: the results
+// count this battle's arrows into heads, the killing one too, and no other hit.
+class HeadShotsOfTheBattle : public archertest::StillField {};
+
+TEST_F(HeadShotsOfTheBattle, CountEveryArrowIntoALivingHeadWhateverTheSavedCounterHolds) {
+    battle.ui().achievementData.HeadShot = std::numeric_limits<int>::max();
+    const struct {
+        const char* part;
+        float lives;  // the enemy's before the arrow
+    } shots[] = {
+        {EnemyManager::kHead, 30.0f},  // survives it
+        {EnemyManager::kHead, 1.0f},   // killed by it
+        {EnemyManager::kChest, 30.0f},
+        {EnemyManager::kLegs, 30.0f},
+    };
+    int i = 0;
+    for (const auto& s : shots) {
+        SCOPED_TRACE(s.part);
+        EnemyManager& enemy = enemyAt(archertest::kBrute, archertest::spot(i++));
+        enemy.lives = s.lives;
+        const glm::vec3 target = partCentre(enemy, s.part);
+        ASSERT_TRUE(untilStruck(launch(game::templates::ArrowNormal, target + glm::vec3(0, 0, -10), target)));
+    }
+    battle.gm().GameComplete(true);
+    battle.run(1.5f);
+    const std::string line = label(battle.ui().tResultStats);
+    EXPECT_TRUE(line.ends_with("\u00b7 2 HEAD SHOTS")) << line;
 }

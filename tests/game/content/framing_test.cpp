@@ -1,6 +1,7 @@
 // The battle as the camera frames it at every path's station: the gate and the
 // near path in sight and clear of the hero, every enemy kind big enough to read
-// halfway down its path, and its health bar big enough to read at 720 lines.
+// halfway down its path, its health bar big enough to read at 720 lines, and
+// the far end of the path clear of the day's banner.
 // Geometric checks: points and boxes projected with the real camera.
 #include <algorithm>
 #include <limits>
@@ -10,6 +11,8 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/HitFeedback.h"
 #include "game/battle/LinesOfFire.h"
 #include "game/content/TemplateNames.h"
 
@@ -172,6 +175,43 @@ TEST_F(Framing, EveryEnemyKindReadsHalfwayDownEveryPathWithAHealthBarToMatch) {
             }
             battle.scene().destroy(enemy);
             frame();
+        }
+    }
+}
+
+// The day's banner still shows when the first enemy comes into sight at the far
+// end of its path: that end, from the spawn point a third of the way to the
+// gate, on the ground and at a standing enemy's head, lies outside the banner
+// at its largest (its swell adds a quarter), at every station and screen shape.
+TEST_F(Framing, TheDayBannerLeavesTheFarEndOfThePathInSight) {
+    auto& gm = battle.gm();
+    game::HitFeedback* feedback = game::HitFeedback::Instance.get();
+    ASSERT_NE(feedback, nullptr);
+    feedback->announceDay(12, 10);  // as long a line as a day gives
+    frame();
+    eng::GameObject* banner = nullptr;
+    for (eng::Transform* pop : feedback->popLayer->transform().children())
+        if (pop->gameObject().name() == "DayBanner") banner = &pop->gameObject();
+    ASSERT_NE(banner, nullptr);
+    const glm::ivec2 screens[] = {{1280, 720}, {1024, 768}, {2400, 1080}};
+    for (const glm::ivec2 size : screens) {
+        screen(size.x, size.y);
+        for (int path = 0; path < 3; ++path) {
+            SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << ", path " << path);
+            const eng::Camera& camera = stationAt(path);
+            const eng::ui::ScreenRect shown = eng::ui::screenBounds(eng::ui::placementOf(*banner));
+            const glm::vec2 half = shown.size() * 0.5f * 1.25f;
+            EXPECT_LE(shown.center().y + half.y, static_cast<float>(size.y)) << "on the screen";
+            const glm::vec3 spawn = gm.SpawnPoint[path]->position();
+            const glm::vec3 gate = gm.EnemyTargetTrans[path]->position();
+            for (const float along : {0.0f, 0.1f, 0.2f, 0.33f}) {
+                for (const float height : {0.0f, 2.0f}) {
+                    const glm::vec2 p{camera.worldToScreenPoint(glm::mix(spawn, gate, along) + glm::vec3(0, height, 0))};
+                    const glm::vec2 off = glm::abs(p - shown.center());
+                    EXPECT_FALSE(off.x <= half.x && off.y <= half.y)
+                        << "along " << along << " height " << height << " at (" << p.x << ", " << p.y << ")";
+                }
+            }
         }
     }
 }
