@@ -247,6 +247,9 @@ void buildLevelScreen(eng::GameObject& canvas, MenuManager& menu) {
     for (int d = 0; d < days; ++d) {
         eng::ui::Button& b = button(content, std::to_string(d), "", kCentre, {0, 0}, {220, 160}, kBlue);
         label(b.gameObject(), "tDay", std::to_string(d + 1), kCentre, {0, 0}, {200, 120}, 64).setBold(true);
+        eng::ui::Image& lock = image(b.gameObject(), "LockIcon", kCentre, {74, 38}, {44, 44}, glm::vec4(1.0f), "lock");
+        lock.setRaycastTarget(false);
+        lock.gameObject().setActive(false);
         const eng::Ref<eng::GameObject> self = b.gameObject();
         b.onClick.add(onMenu(menu, [self](MenuManager& m) {
             if (self) m.BtnDayLevel(self->name());
