@@ -6,6 +6,7 @@
 // work fills; pop-ups (statistics, experience, hero unlock).
 #include "game/content/MenuScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -307,6 +308,18 @@ void buildTrapPanel(eng::GameObject& box, MenuManager& menu) {
     const auto& traps = Design::get().traps;
     menu.TrapStorePos = rowLayouts(store, "TrapStorePos", static_cast<int>(traps.size()));
     for (const TrapsData& data : traps) menu.trapStores.emplace_back(&buildTrapRow(store, data));
+    // Shown by the menu while no trap is open yet.
+    if (!traps.empty()) {
+        const auto first = std::min_element(traps.begin(), traps.end(), [](const TrapsData& a, const TrapsData& b) {
+            return a.MaxLevel < b.MaxLevel;
+        });
+        eng::GameObject& none = uiNode(store, "NoTrapsYet", kCentre, {0, 40}, {1000, 300});
+        image(none, "icon", kCentre, {0, 70}, {140, 140}, glm::vec4(1.0f), first->TrapImage).setRaycastTarget(false);
+        label(none, "caption", first->TrapName + " opens at experience level " + std::to_string(first->MaxLevel),
+              kCentre, {0, -60}, {1000, 56}, 40, kSoft);
+        label(none, "hint", "Win days to gain experience", kCentre, {0, -115}, {1000, 44}, 32, kSoft);
+        none.setActive(false);
+    }
     store.setActive(false);
 }
 

@@ -504,6 +504,8 @@ void MenuManager::SetTrapStoreScreen() {
         shown.push_back(row.get());
     }
     placeRows(shown, TrapStorePos);
+    // Before the first trap opens the panel says when it will, rather than stand empty.
+    if (TrapStore) showChild(TrapStore->transform(), "NoTrapsYet", shown.empty());
 }
 
 void MenuManager::selectTab(const eng::Ref<eng::GameObject>& panel, const eng::Ref<eng::ui::Image>& tab) {
