@@ -121,7 +121,9 @@ eng::ui::Image& veil(eng::GameObject& canvas, std::string name) {
 // A pop-up card, hidden until it scales in.
 eng::GameObject& popup(eng::GameObject& canvas, std::string name, const std::string& title, glm::vec2 size,
                        std::function<void()> onClose) {
-    eng::GameObject& box = card(canvas, std::move(name), {0, 0}, size, kCard);
+    // Opaque: over the home screen the card's slight see-through let the
+    // labels under it (the news card's lines) show through its own.
+    eng::GameObject& box = card(canvas, std::move(name), {0, 0}, size, glm::vec4(glm::vec3(kCard), 1.0f));
     label(box, "title", title, {0.5f, 1}, {0, -70}, {size.x - 200, 80}, 56, kGold).setBold(true);
     button(box, "BtnClose", "", {1, 1}, {-60, -60}, {90, 90}, kRed, "close", std::move(onClose));
     box.setActive(false);
