@@ -204,7 +204,7 @@ void buildWeaponScreen(eng::GameObject& canvas, GameUI& ui) {
     noCoins.addComponent<eng::ui::Text>("Not enough coins for every kind", 36.0f).setColor(rgb(0xff7a6a));
     noCoins.setActive(false);
     ui.NoCoinGO = &noCoins;
-    eng::ui::Button& video = button(box, "VideoAdBtn", "WATCH A VIDEO", kCentre, {380, -370}, {400, 80}, kBlue, "play",
+    eng::ui::Button& video = button(box, "VideoAdBtn", "WATCH A VIDEO", kCentre, {380, -365}, {400, 90}, kBlue, "play",
                                     onUi(ui, [](GameUI& s) { s.BtnShowRewardAds(); }));
     video.gameObject().setActive(false);
     ui.VideoAdBtn = &video.gameObject();

@@ -147,7 +147,7 @@ void buildTopBar(eng::GameObject& canvas, MenuManager& menu) {
     image(coins, "coin", {0, 0.5f}, {52, 0}, {70, 70}, glm::vec4(1.0f), "coin").setRaycastTarget(false);
     menu.tCoin = &label(coins, "tCoin", "0", kCentre, {10, 0}, {170, 80}, 52, kGold);
     menu.tCoin->setBold(true);
-    button(coins, "BtnStore", "", {1, 0.5f}, {-44, 0}, {72, 72}, kGreen, "plus", onMenu(menu, [](MenuManager& m) { m.BtnStore(); }));
+    button(coins, "BtnStore", "", {1, 0.5f}, {-48, 0}, {84, 84}, kGreen, "plus", onMenu(menu, [](MenuManager& m) { m.BtnStore(); }));
 
     eng::ui::Button& level = button(bar, "BtnExperience", "", kCentre, {-170, 0}, {200, 96}, kSlot, "",
                                     onMenu(menu, [](MenuManager& m) { m.BtnExperience(); }));
