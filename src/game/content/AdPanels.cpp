@@ -196,7 +196,7 @@ LocalAdService::Panel buildRewardedPanel(eng::Scene& scene) {
     icon(pill, "coin", "coin", {-230, 0}, 60);
     panel.countdown = &label(pill, "tCountdown", "", kCentre, {35, 0}, {470, 80}, 42, kGold);
     panel.countdown->setBold(true);
-    rect(root, "ProgressBack", {0, -340}, {kStageWidth, 34}, kSlot, 14);
+    rect(root, "ProgressBack", {0, -340}, {kStageWidth, 34}, kTrack, 14);
     eng::ui::Image& bar = rect(root, "Progress", {0, -340}, {kStageWidth - 12, 22}, kGold, 10);
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setFillAmount(0.0f);

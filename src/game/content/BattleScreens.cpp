@@ -351,7 +351,7 @@ ResultsParts buildResultsScreen(eng::GameObject& canvas) {
     r.XplevelBG = badge.getComponent<eng::ui::RectTransform>();
     r.tXpLevel = &label(badge, "tXpLevel", "", kCentre, {0, -6}, {120, 70}, 54, rgb(0x3a2a08));
     r.tXpLevel->setBold(true);
-    image(xp, "XpBarBack", kCentre, {60, 0}, {660, 46}, glm::vec4(1.0f, 1.0f, 1.0f, 0.16f)).setCornerRadius(14);
+    image(xp, "XpBarBack", kCentre, {60, 0}, {660, 46}, kTrack).setCornerRadius(14);
     eng::ui::Image& bar = image(xp, "XpBar", kCentre, {60, 0}, {644, 32}, rgb(0x4fb0ff));
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setFillAmount(0.0f);

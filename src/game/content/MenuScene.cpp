@@ -467,7 +467,7 @@ void buildStatistics(eng::GameObject& canvas, MenuManager& menu) {
     menu.tArrowFire = &label(box, "tArrowFire", "", kCentre, {0, 140}, {860, 60}, 40);
     menu.tEnemyKills = &label(box, "tEnemyKills", "", kCentre, {0, 60}, {860, 60}, 40);
     label(box, "accuracy", "ACCURACY", kCentre, {0, -30}, {860, 50}, 32, kSoft);
-    image(box, "StatisticsBarBack", kCentre, {-60, -110}, {640, 50}, kSlot).setCornerRadius(16);
+    image(box, "StatisticsBarBack", kCentre, {-60, -110}, {640, 50}, kTrack).setCornerRadius(16);
     eng::ui::Image& bar = image(box, "StatisticsBar", kCentre, {-60, -110}, {624, 34}, kGreen);
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setCornerRadius(12);
@@ -484,7 +484,7 @@ void buildExperience(eng::GameObject& canvas, MenuManager& menu) {
     label(box, "pointsCaption", "Experience points", kCentre, {0, 120}, {860, 50}, 32, kSoft);
     menu.tExperiencePoints = &label(box, "tExperiencePoints", "0", kCentre, {0, 55}, {860, 80}, 64, kGold);
     menu.tExperiencePoints->setBold(true);
-    image(box, "ExperiencebarBack", kCentre, {0, -45}, {760, 50}, kSlot).setCornerRadius(16);
+    image(box, "ExperiencebarBack", kCentre, {0, -45}, {760, 50}, kTrack).setCornerRadius(16);
     eng::ui::Image& bar = image(box, "Experiencebar", kCentre, {0, -45}, {744, 34}, rgb(0x4fb0ff));
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setCornerRadius(12);
