@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -73,11 +74,6 @@ public:
             fill_ -= 8;
         }
     }
-    void code(std::uint32_t code, int length) {
-        std::uint32_t reversed = 0;
-        for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1u) << (length - 1 - i);
-        bits(reversed, length);
-    }
     void flush() {
         if (fill_ > 0) out_.push_back(static_cast<std::uint8_t>(acc_));
         acc_ = 0;
@@ -90,12 +86,38 @@ private:
     int fill_ = 0;
 };
 
-// The fixed Huffman code of a literal/length symbol.
+// A Huffman code as the writer puts it: bit-reversed, since the writer fills
+// from the least significant bit.
+struct Code {
+    std::uint16_t bits = 0;
+    std::uint8_t length = 0;
+};
+
+Code reversed(std::uint32_t code, int length) {
+    std::uint32_t r = 0;
+    for (int i = 0; i < length; ++i) r |= ((code >> i) & 1u) << (length - 1 - i);
+    return {static_cast<std::uint16_t>(r), static_cast<std::uint8_t>(length)};
+}
+
+// The fixed Huffman codes of the 288 literal/length symbols, made once: a
+// picture puts millions of them.
+const std::array<Code, 288>& fixedSymbolCodes() {
+    static const std::array<Code, 288> table = [] {
+        std::array<Code, 288> t{};
+        for (std::uint32_t s = 0; s < 288; ++s) {
+            if (s < 144) t[s] = reversed(0x30u + s, 8);
+            else if (s < 256) t[s] = reversed(0x190u + (s - 144), 9);
+            else if (s < 280) t[s] = reversed(s - 256, 7);
+            else t[s] = reversed(0xC0u + (s - 280), 8);
+        }
+        return t;
+    }();
+    return table;
+}
+
 void putSymbol(BitWriter& w, int symbol) {
-    if (symbol < 144) w.code(0x30u + static_cast<std::uint32_t>(symbol), 8);
-    else if (symbol < 256) w.code(0x190u + static_cast<std::uint32_t>(symbol - 144), 9);
-    else if (symbol < 280) w.code(static_cast<std::uint32_t>(symbol - 256), 7);
-    else w.code(0xC0u + static_cast<std::uint32_t>(symbol - 280), 8);
+    const Code c = fixedSymbolCodes()[static_cast<std::size_t>(symbol)];
+    w.bits(c.bits, c.length);
 }
 
 constexpr int kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -113,8 +135,53 @@ void putMatch(BitWriter& w, int length, int distance) {
     w.bits(static_cast<std::uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
     int d = 29;
     while (kDistanceBase[d] > distance) --d;
-    w.code(static_cast<std::uint32_t>(d), 5);
+    const Code c = reversed(static_cast<std::uint32_t>(d), 5);  // distance codes are all five bits
+    w.bits(c.bits, c.length);
     w.bits(static_cast<std::uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
+}
+
+// How many bytes from `p` on equal those from `q` on, at most `most`: eight at a time.
+std::size_t matchLength(const std::uint8_t* p, const std::uint8_t* q, std::size_t most) {
+    std::size_t len = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; len + 8 <= most; len += 8) {
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, p + len, 8);
+            std::memcpy(&b, q + len, 8);
+            // The lowest differing bit is in the first differing byte.
+            if (const std::uint64_t x = a ^ b) return len + static_cast<std::size_t>(std::countr_zero(x) / 8);
+        }
+    }
+    while (len < most && p[len] == q[len]) ++len;
+    return len;
+}
+
+// Adler-32 of `data`, sixteen bytes a step: over a step the second sum grows
+// by 16 times the first plus each byte weighted by the sums it takes part in.
+std::uint32_t adler32(const std::vector<std::uint8_t>& data) {
+    std::uint32_t a = 1, b = 0;
+    std::size_t i = 0;
+    const std::size_t n = data.size();
+    while (i < n) {
+        // Sums stay below 2^32 for 5552 bytes between reductions.
+        const std::size_t end = std::min(n, i + 5552);
+        for (; i + 16 <= end; i += 16) {
+            std::uint32_t sum = 0, weighted = 0;
+            for (int k = 0; k < 16; ++k) {
+                sum += data[i + static_cast<std::size_t>(k)];
+                weighted += static_cast<std::uint32_t>(16 - k) * data[i + static_cast<std::size_t>(k)];
+            }
+            b += 16 * a + weighted;
+            a += sum;
+        }
+        for (; i < end; ++i) {
+            a += data[i];
+            b += a;
+        }
+        a %= 65521u;
+        b %= 65521u;
+    }
+    return (b << 16) | a;
 }
 
 // One fixed-Huffman deflate block of `data`, matching only at a few distances
@@ -130,14 +197,14 @@ void deflateFixed(const std::vector<std::uint8_t>& data, std::size_t rowBytes, s
     std::size_t i = 0;
     while (i < n) {
         int best = 0, bestDistance = 0;
+        const std::size_t most = std::min<std::size_t>(kMaxMatch, n - i);
         for (int d : distances) {
             if (static_cast<std::size_t>(d) > i) continue;
-            const std::size_t most = std::min<std::size_t>(kMaxMatch, n - i);
-            std::size_t len = 0;
-            while (len < most && data[i + len] == data[i + len - static_cast<std::size_t>(d)]) ++len;
+            const std::size_t len = matchLength(&data[i], &data[i - static_cast<std::size_t>(d)], most);
             if (static_cast<int>(len) > best) {
                 best = static_cast<int>(len);
                 bestDistance = d;
+                if (len == most) break;  // no distance does better
             }
         }
         if (best >= 3) {
@@ -158,28 +225,17 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return {};
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
     // Each row: filter type 1 (each byte less the byte of the pixel to its left).
-    std::vector<std::uint8_t> filtered;
-    filtered.reserve((stride + 1) * static_cast<std::size_t>(image.height));
+    std::vector<std::uint8_t> filtered((stride + 1) * static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* row = &image.rgba[static_cast<std::size_t>(y) * stride];
-        filtered.push_back(1);
-        for (std::size_t x = 0; x < stride; ++x)
-            filtered.push_back(static_cast<std::uint8_t>(row[x] - (x >= 4 ? row[x - 4] : 0)));
+        std::uint8_t* to = &filtered[static_cast<std::size_t>(y) * (stride + 1)];
+        to[0] = 1;
+        std::copy_n(row, 4, to + 1);
+        for (std::size_t x = 4; x < stride; ++x) to[1 + x] = static_cast<std::uint8_t>(row[x] - row[x - 4]);
     }
     std::vector<std::uint8_t> z{0x78, 0x01};
     deflateFixed(filtered, stride + 1, z);
-    std::uint32_t a = 1, b = 0;
-    for (std::size_t i = 0; i < filtered.size();) {
-        // Sums stay below 2^32 for 5552 bytes between reductions.
-        const std::size_t end = std::min(filtered.size(), i + 5552);
-        for (; i < end; ++i) {
-            a += filtered[i];
-            b += a;
-        }
-        a %= 65521u;
-        b %= 65521u;
-    }
-    putBig32(z, (b << 16) | a);
+    putBig32(z, adler32(filtered));
 
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;

@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kPadding = 1;  // texels between entries, so filtering never bleeds
+constexpr int kFirstHeight = 256;  // rows at the start: a menu's text and icons need one or two steps more
 
 // Decodes UTF-8; malformed bytes read as U+FFFD, so bad text shows, never crashes.
 std::vector<char32_t> decodeUtf8(const std::string& s) {
@@ -58,8 +59,9 @@ struct UiAtlas::Font {
     }
 };
 
-UiAtlas::UiAtlas(int size) : size_(std::max(size, 64)) {
-    image_.width = image_.height = size_;
+UiAtlas::UiAtlas(int size) : size_(std::max(size, 64)), height_(std::min(size_, kFirstHeight)) {
+    image_.width = size_;
+    image_.height = height_;
     wipe();
 }
 
@@ -73,7 +75,7 @@ std::string UiAtlas::iconDirectory() {
 }
 
 void UiAtlas::wipe() {
-    image_.rgba.assign(static_cast<std::size_t>(size_) * size_ * 4, 0);
+    image_.rgba.assign(static_cast<std::size_t>(size_) * height_ * 4, 0);
     // The white block at the corner serves every untextured rectangle.
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) std::fill_n(&image_.rgba[(static_cast<std::size_t>(y) * size_ + x) * 4], 4, 255);
@@ -83,15 +85,26 @@ void UiAtlas::wipe() {
     shelfY_ = 0;
     shelfH_ = 4;
     dirtyTop_ = 0;
-    dirtyBottom_ = size_;
+    dirtyBottom_ = height_;
     ++generation_;
 }
 
 std::pair<int, int> UiAtlas::takeDirtyRows() {
     const std::pair<int, int> rows{dirtyTop_, std::max(dirtyBottom_ - dirtyTop_, 0)};
-    dirtyTop_ = size_;
+    dirtyTop_ = height_;
     dirtyBottom_ = 0;
     return rows;
+}
+
+void UiAtlas::growTo(int rows) {
+    rows = std::min(rows, size_);
+    if (rows <= height_) return;
+    int grown = height_;
+    while (grown < rows) grown = std::min(grown * 2, size_);
+    // Rows are whole lines of the image: growing appends zeroed rows and moves no cell.
+    height_ = grown;
+    image_.height = grown;
+    image_.rgba.resize(static_cast<std::size_t>(size_) * height_ * 4, 0);
 }
 
 bool UiAtlas::allocate(int w, int h, AtlasRect& out) {
@@ -102,6 +115,8 @@ bool UiAtlas::allocate(int w, int h, AtlasRect& out) {
         shelfH_ = 0;
     }
     if (shelfY_ + h > size_) return false;
+    // With the padding row under the entry, where the image has room for it.
+    growTo(shelfY_ + h + kPadding);
     out = {shelfX_, shelfY_, w, h};
     shelfX_ += w + kPadding;
     shelfH_ = std::max(shelfH_, h);

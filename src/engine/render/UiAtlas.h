@@ -5,8 +5,11 @@
 // they are drawn). The UI renderer uploads the changed part and draws the
 // whole UI in one call. Main thread only.
 //
-// Entries are made on first use and kept; when the image is full it is wiped
-// and refilled from what the next frame asks for (logged, never fatal).
+// Entries are made on first use and kept. The image starts a few shelves tall
+// and doubles in height as entries need room, up to a square (cells keep their
+// places); when the square is full it is wiped and refilled from what the next
+// frame asks for (logged, never fatal). Starting small keeps a first frame from
+// clearing and uploading megabytes of empty texels.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,14 +40,19 @@ struct PlacedGlyph {
 
 class UiAtlas {
 public:
+    // `size` texels wide, and at most that tall.
     explicit UiAtlas(int size = 2048);
     ~UiAtlas();
     UiAtlas(const UiAtlas&) = delete;
     UiAtlas& operator=(const UiAtlas&) = delete;
 
-    [[nodiscard]] int size() const { return size_; }
+    [[nodiscard]] int width() const { return size_; }
+    // Rows the image has now: grows (never shrinks) as entries are added.
+    [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] const Image& image() const { return image_; }
     // The rows changed since the last call (top row, row count); count 0 when none.
+    // Rows added by growing are zero and not reported: a texture of the new
+    // height is made from the whole image.
     [[nodiscard]] std::pair<int, int> takeDirtyRows();
     // Bumped each time the atlas is wiped: cells handed out before are stale.
     [[nodiscard]] int generation() const { return generation_; }
@@ -75,10 +83,13 @@ private:
     const Glyph* glyph(Font& f, char32_t codepoint);
     // Room for a w x h block; false when the atlas is full.
     bool allocate(int w, int h, AtlasRect& out);
+    // Makes the image at least `rows` tall, doubling, but never taller than wide.
+    void growTo(int rows);
     void wipe();
     void blit(const AtlasRect& at, const std::uint8_t* rgba, int pitchBytes, bool alphaOnly);
 
     int size_;
+    int height_;
     Image image_;
     int generation_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

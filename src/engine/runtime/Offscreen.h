@@ -19,8 +19,11 @@ class OffscreenView {
 public:
     // A view of `size` pixels, drawn by a renderer set up as `config` says; it
     // also sets eng::Screen to that size. nullptr (logged) when no GLES 3
-    // context can be had.
-    [[nodiscard]] static std::unique_ptr<OffscreenView> open(glm::ivec2 size, const GlesRendererConfig& config = {});
+    // context can be had. Its frames resolve in the renderer's own shader
+    // unless `config` says otherwise: what a picture costs on a software
+    // renderer is mostly start-up.
+    [[nodiscard]] static std::unique_ptr<OffscreenView> open(glm::ivec2 size,
+                                                             const GlesRendererConfig& config = {.resolveInShader = true});
     ~OffscreenView();
 
     [[nodiscard]] GlesRenderer& renderer() { return *renderer_; }

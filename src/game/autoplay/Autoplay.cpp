@@ -132,7 +132,7 @@ SkillFigures skillFigures(Skill skill) {
                     .bendErrorDegrees = 0.8f, .lateSeconds = 0.12f};
         case Skill::Casual:
             return {.reactSeconds = 0.9f, .reactSpread = 0.3f, .overshootDegrees = 4.0f, .correctFrames = 12,
-                    .bendErrorDegrees = 4.0f, .lateSeconds = 0.5f};
+                    .bendErrorDegrees = 4.0f, .lateSeconds = 0.5f, .sparesArrows = false};
     }
     return {};
 }
@@ -340,7 +340,8 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::
             continue;
         }
         const float distance = glm::dot(root->transform().position() - from, heading);
-        const float range = MenuManager::IsChallengeMode ? kChallengeRange : kShootingRange;
+        const bool sparing = MenuManager::IsChallengeMode && figures_.sparesArrows;
+        const float range = sparing ? kChallengeRange : kShootingRange;
         if (distance < 1.0f || distance > range) continue;
         if (!reactedTo(*root)) continue;
         // Where it walks: straight on to the gate, at the pace it shows.
@@ -349,14 +350,15 @@ bool AutoplayBot::aimAt(PlayerManager& archer, float& bend, bool& fireNow, eng::
         const float left = glm::length(toGoal);
         const glm::vec3 velocity = left > 0.05f ? toGoal / left * speed : glm::vec3(0.0f);
         // A walking enemy is stopped with a leg hit first, unless the arrows are
-        // too few for that (a challenge): then it takes the head at once; a
-        // standing one takes the head, or the widest mark still across the line of fire.
+        // too few for that (a challenge, for a player who spares them): then it
+        // takes the head at once; a standing one takes the head, or the widest
+        // mark still across the line of fire.
         static constexpr const char* kWalking[] = {EnemyManager::kLegs};
         static constexpr const char* kHeadOnly[] = {EnemyManager::kHead};
         static constexpr const char* kStanding[] = {EnemyManager::kHead, EnemyManager::kChest, EnemyManager::kLegs};
         const std::span<const char* const> marks =
             speed <= 0.0f                  ? std::span<const char* const>(kStanding)
-            : MenuManager::IsChallengeMode ? std::span<const char* const>(kHeadOnly)
+            : sparing                      ? std::span<const char* const>(kHeadOnly)
                                            : std::span<const char* const>(kWalking);
         float plannedBend = 0.0f;
         bool hittable = false;

@@ -45,7 +45,9 @@ enum class Skill { Perfect, Good, Casual };
 // settles on is off by a normal error of `bendErrorDegrees`; and the release
 // comes late by up to `lateSeconds` (evenly), with the aim held still while
 // the target walks on. Measured on the shipped days, casual lands about one
-// arrow in three and good about two in three.
+// arrow in three and good about two in three. In a challenge, where arrows
+// are few, a player who `sparesArrows` waits for closer shots and takes a
+// walking enemy's head at once; one who does not (casual) shoots as in a day.
 struct SkillFigures {
     float reactSeconds = 0.0f;
     float reactSpread = 0.0f;
@@ -53,6 +55,7 @@ struct SkillFigures {
     int correctFrames = 0;
     float bendErrorDegrees = 0.0f;
     float lateSeconds = 0.0f;
+    bool sparesArrows = true;
 };
 [[nodiscard]] SkillFigures skillFigures(Skill skill);
 [[nodiscard]] std::optional<Skill> parseSkill(std::string_view name);

@@ -272,14 +272,15 @@ int runBalance(const BalanceOptions& options, std::ostream& out, std::ostream& e
             << fixed(100.0 * r.mean(r.tower), 0) << std::setw(7) << fixed(r.mean(r.coins), 0) << std::setw(6)
             << fixed(r.mean(r.xp), 0) << "  " << kinds << (campaign ? "" : " (placed: day opened)") << "\n";
     }
-    challengeCsv << "challenge,enemies,arrows,win_pct\n";
-    out << "\nChallenges\nchallenge enemies arrows  win%\n";
+    challengeCsv << "challenge,enemies,arrows,win_pct,game_seconds\n";
+    out << "\nChallenges\nchallenge enemies arrows  win%  seconds\n";
     for (int c = 0; c < challenges; ++c) {
         const Row& r = challengeRows[static_cast<std::size_t>(c)];
         const ChallengeData& ch = design.challenges[static_cast<std::size_t>(c)];
-        challengeCsv << c + 1 << "," << ch.TotalEnemy() << "," << ch.TotalArrow << "," << fixed(r.winRate(), 0) << "\n";
+        challengeCsv << c + 1 << "," << ch.TotalEnemy() << "," << ch.TotalArrow << "," << fixed(r.winRate(), 0) << ","
+                     << fixed(r.mean(r.seconds), 1) << "\n";
         out << std::setw(9) << c + 1 << std::setw(8) << ch.TotalEnemy() << std::setw(7) << ch.TotalArrow << std::setw(6)
-            << fixed(r.winRate(), 0) << "\n";
+            << fixed(r.winRate(), 0) << std::setw(9) << fixed(r.mean(r.seconds), 1) << "\n";
     }
     svg << chart(dayRows, options.skill);
     out << "\nWritten: " << (options.outDir / "days.csv").string() << ", " << (options.outDir / "challenges.csv").string()

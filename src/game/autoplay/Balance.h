@@ -14,7 +14,7 @@
 // Written to the output folder: days.csv (per day: enemies, kinds, first-try
 // win rate, arrows per kill, game seconds, tower health left, coins and
 // experience per battle), challenges.csv (per challenge: enemies, arrows
-// allowed, win rate) and balance.svg (win rate and battle length by day).
+// allowed, win rate, game seconds) and balance.svg (win rate and battle length by day).
 // The same tables are printed.
 #include <cstdint>
 #include <filesystem>

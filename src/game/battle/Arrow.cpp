@@ -118,9 +118,6 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
         if (!FireArea.empty()) scene().instantiate(FireArea, here, kNoRotation);
         removeSelf();  // at the end of the frame: the rest of the impact still runs
     }
-    // The blood is found in this frame's Update: a ray cast here, in the middle
-    // of the contacts, would rebuild the physics world after every impact.
-    bleedPending_ = enemy && !enemy->freeze;
     if (eng::Transform* trail = transform().find(kTrailName))
         if (auto* ps = trail->gameObject().getComponent<eng::ParticleSystem>()) ps->stop();
 
@@ -132,6 +129,10 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
     const bool isLeg = listed(legColliderNames, part);
     const bool isChest = !isLeg && listed(chestBoneNames, part);
     const bool isHead = !isLeg && !isChest && listed(headBoneNames, part);
+    // The blood is found in this frame's Update: a ray cast here, in the middle
+    // of the contacts, would rebuild the physics world after every impact. An
+    // arrow in what an enemy carries (a shield) draws none.
+    bleedPending_ = enemy && !enemy->freeze && (isLeg || isChest || isHead);
     if (enemy && (isLeg || isChest || isHead))
         if (auto* feedback = HitFeedback::Instance.get()) feedback->enemyHit(root, isHead);
     if (isHead && enemy && !enemy->dead())

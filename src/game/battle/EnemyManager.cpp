@@ -130,9 +130,20 @@ void EnemyManager::Update() {
         }
     } else {
         setPlaybackSpeed(1.0f);
-        transform().setPosition(moveTowards(transform().position(), towerPosition, currentSpeed_ * dt));
+        burstStep(dt);
+        transform().setPosition(moveTowards(transform().position(), towerPosition, currentSpeed() * dt));
     }
     if (unfreezing) thawStep();
+}
+
+void EnemyManager::burstStep(float dt) {
+    if (burstSeconds <= 0.0f) return;
+    burstClock_ += dt;
+    const float phase = resting_ ? restSeconds : burstSeconds;
+    if (burstClock_ < phase) return;
+    burstClock_ -= phase;
+    resting_ = !resting_;
+    setBool("Resting", resting_);
 }
 
 void EnemyManager::thawStep() {
@@ -359,6 +370,8 @@ void EnemyManager::OnReuse() {
     unfreezePercentage = 0.0f;
     newRagdoll_.reset();
     TotalArrow = 0;
+    burstClock_ = 0.0f;
+    resting_ = false;
     dead_ = false;
 }
 

@@ -13,9 +13,13 @@
 // experience divided by the non-lethal hits it took, and leaves a ragdoll, ice
 // fragments (if frozen) or nothing.
 //
+// A kind may run in bursts (`burstSeconds` above 0): it goes for that long,
+// stands for `restSeconds` with the bool "Resting" set on its controller, and
+// goes again; the clock of the bursts stands still while the enemy is frozen.
+//
 // The animation controller of every enemy template has the bool parameters
-// "Idle", "Walking", "Leg Hit", "Headshot", "HitTower" and, on layer 0, the
-// stagger state "Leg hit".
+// "Idle", "Walking", "Leg Hit", "Headshot", "HitTower" (and "Resting" if it runs
+// in bursts) and, on layer 0, the stagger state "Leg hit".
 #include <string>
 #include <vector>
 
@@ -77,6 +81,8 @@ public:
     float attackingDistance = 0.0f;
     float legHitWaitTime = 1.0f;  // seconds standing after a leg hit
     float TowerHitValue = 5.0f;   // percent of the tower's full health per blow
+    float burstSeconds = 0.0f;    // going between rests; 0: it never rests
+    float restSeconds = 0.0f;     // standing between bursts
 
     // --- state ---
     float lives = 0.0f;
@@ -122,7 +128,9 @@ public:
     // Loses one life a second while the battle is played, then dies at the tower.
     [[nodiscard]] eng::Sequence IeDamageHealth();
 
-    [[nodiscard]] float currentSpeed() const { return currentSpeed_; }
+    // The speed it goes at now: 0 while it rests between bursts.
+    [[nodiscard]] float currentSpeed() const { return resting_ ? 0.0f : currentSpeed_; }
+    [[nodiscard]] bool resting() const { return resting_; }
     [[nodiscard]] int totalArrow() const { return TotalArrow; }
     [[nodiscard]] bool dead() const { return dead_; }
     // Which life of a pooled copy this is (0 for the first): what waits across
@@ -143,6 +151,8 @@ private:
     // The controller is in the stagger state "Leg hit" on layer 0.
     [[nodiscard]] bool inStagger() const;
     void thawStep();
+    // Advances the bursts' clock by `dt`, turning from going to resting and back.
+    void burstStep(float dt);
     void leaveRagdoll(bool IsFire);
     void leaveIce();
 
@@ -152,6 +162,8 @@ private:
     eng::Ref<eng::Animator> animator_;
     eng::Ref<eng::GameObject> newRagdoll_;
     int TotalArrow = 0;
+    float burstClock_ = 0.0f;  // seconds into the present burst or rest
+    bool resting_ = false;
     bool dead_ = false;
     int life_ = 0;
 };

@@ -8,18 +8,28 @@
 
 namespace game::content {
 
+// The clips a kind moves with, beyond its timing.
+enum class EnemyMotion {
+    Soldier,     // runs, walks when hurt, swings its weapon overhead at the tower
+    Giant,       // lumbers, swaying, its tower shield held before it; slams a maul down
+    Skirmisher,  // sprints bent low, limps when hurt, crouches between sprints, stabs with two daggers
+};
+
 // How a walking enemy kind moves: its size and its two speeds set the length
 // of the run and walk cycles, so the feet keep up with the ground.
 struct EnemyGait {
     float height = 1.0f;     // HumanoidLook::height
     float runSpeed = 2.0f;   // units per second
     float walkSpeed = 1.0f;  // units per second
+    EnemyMotion motion = EnemyMotion::Soldier;
 };
 
 // The controller every walking enemy has: bool parameters "Idle", "Walking",
 // "Leg Hit", "Headshot", "HitTower"; on layer 0 the states "Run" (the start),
 // "Walk", "Leg hit" (the stagger), "Headshot", "Attack" (hitting the tower) and
-// "Idle". Built once per kind (`kind` names it) and shared.
+// "Idle". A skirmisher's also has the bool "Resting" and the state "Crouch" it
+// holds while that is set, between sprints. Built once per kind (`kind` names
+// it) and shared.
 [[nodiscard]] std::shared_ptr<const eng::AnimatorController> enemyController(const std::string& kind,
                                                                            const EnemyGait& gait);
 

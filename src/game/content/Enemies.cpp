@@ -1,4 +1,4 @@
-// The enemy templates: four walking kinds, the bomber, and a fallen body per kind.
+// The enemy templates: the walking kinds, the bomber, and a fallen body per kind.
 #include "game/content/Enemies.h"
 
 #include <array>
@@ -25,7 +25,8 @@ namespace game::content {
 namespace {
 
 // One walking kind, written with designated initialisers so that each number
-// reads with its name; every member is given (there are no defaults).
+// reads with its name; every member is given, but for the last few, which
+// only the kinds that move their own way set.
 struct EnemyKind {
     std::string_view name;  // the enemy template
     std::string body;       // its fallen body's template
@@ -40,20 +41,31 @@ struct EnemyKind {
     float walkSpeed;         // units per second after one
     float legHitWaitTime;    // seconds standing after a leg hit
     float towerHitValue;     // percent of the tower's health per blow
+    EnemyMotion motion = EnemyMotion::Soldier;  // its clips
+    float burstSeconds = 0.0f;  // going between rests (0: never rests)
+    float restSeconds = 0.0f;   // crouching between bursts
 };
 
 // Looks: every kind has a headpiece and a build of its own, and a shirt of a
 // colour the dirt path has nothing of: a grunt's purple and crest, a runner's
 // orange and hood, a brute's crimson, horns and bulk, a knight's blue and
-// steel with shield and cape, a recruit's red and straw hat.
+// steel with shield and cape, a recruit's red and straw hat, a giant's iron
+// pot helm over a teal coat behind a black and gold tower shield, a
+// skirmisher's magenta, black mask and two daggers on a slight frame.
 //
 // Balance: a grunt falls to one head shot or two chest hits; a runner is quick
 // and frail; a brute soaks arrows and hits the tower hard; a knight's armour
 // takes a head shot and a chest hit or a flurry of leg hits. A recruit, the
 // first day's enemy, is a grunt who has not learnt to run: slow, falling to any
 // one hit on the body, with feeble blows, so a new player has time to learn to aim.
-const std::array<EnemyKind, 5>& kinds() {
-    static const std::array<EnemyKind, 5> list{{
+// A giant plods on whatever it takes: its shield catches arrows aimed at the
+// chest, a chest hit hardly slows it, a leg hit holds it only a moment; three
+// head shots fell it, and at the tower its blows are the heaviest, so the
+// enemies released behind it gather there with it. A skirmisher sprints faster
+// than a runner, drops into a crouch between sprints and goes again: a still
+// mark while it crouches, with its head down low, and gone if the shot is late.
+const std::array<EnemyKind, 7>& kinds() {
+    static const std::array<EnemyKind, 7> list{{
         {.name = templates::EnemyGrunt, .body = "Body_Grunt",
          .look = HumanoidLook{.skin = rgb(0x7fa34a), .shirt = rgb(0x6a3d8f), .pants = rgb(0x2e2a3a),
                               .boots = rgb(0x1e1a14), .accent = rgb(0xd8412f), .height = 0.9f, .bulk = 1.1f,
@@ -85,6 +97,22 @@ const std::array<EnemyKind, 5>& kinds() {
                               .headgear = Headgear::StrawHat, .rightHand = HandItem::Club, .eyes = rgb(0xffd21f)},
          .startLives = 6, .headDamage = 6, .chestDamage = 6, .legDamage = 6, .xp = 10,
          .freezeDamage = 2.0f, .runSpeed = 1.3f, .walkSpeed = 1.0f, .legHitWaitTime = 2.0f, .towerHitValue = 3.0f},
+        {.name = templates::EnemyGiant, .body = "Body_Giant",
+         .look = HumanoidLook{.skin = rgb(0x9a7b62), .shirt = rgb(0x1d6b70), .pants = rgb(0x3a3630),
+                              .boots = rgb(0x242120), .accent = rgb(0x26262c), .height = 1.55f, .bulk = 1.75f,
+                              .headgear = Headgear::GreatHelm, .rightHand = HandItem::Maul,
+                              .leftHand = HandItem::TowerShield, .eyes = rgb(0xff8a1f)},
+         .startLives = 60, .headDamage = 20, .chestDamage = 8, .legDamage = 6, .xp = 120,
+         .freezeDamage = 5.0f, .runSpeed = 0.9f, .walkSpeed = 0.8f, .legHitWaitTime = 0.6f, .towerHitValue = 14.0f,
+         .motion = EnemyMotion::Giant},
+        {.name = templates::EnemySkirmisher, .body = "Body_Skirmisher",
+         .look = HumanoidLook{.skin = rgb(0xe0b48a), .shirt = rgb(0xc7307f), .pants = rgb(0x2b2230),
+                              .boots = rgb(0x15131a), .accent = rgb(0x18161c), .height = 0.88f, .bulk = 0.78f,
+                              .headgear = Headgear::Mask, .rightHand = HandItem::Dagger,
+                              .leftHand = HandItem::Dagger, .eyes = rgb(0xf5f5f0)},
+         .startLives = 8, .headDamage = 8, .chestDamage = 5, .legDamage = 4, .xp = 35,
+         .freezeDamage = 3.0f, .runSpeed = 5.0f, .walkSpeed = 2.6f, .legHitWaitTime = 0.8f, .towerHitValue = 5.0f,
+         .motion = EnemyMotion::Skirmisher, .burstSeconds = 1.5f, .restSeconds = 1.1f},
     }};
     return list;
 }
@@ -140,16 +168,20 @@ void buildEnemy(eng::GameObject& root, const EnemyKind& kind) {
     enemy.walkSpeed = kind.walkSpeed;
     enemy.legHitWaitTime = kind.legHitWaitTime;
     enemy.TowerHitValue = kind.towerHitValue;
+    enemy.burstSeconds = kind.burstSeconds;
+    enemy.restSeconds = kind.restSeconds;
     enemy.IsReachToTower = false;
 
-    addHealthBar(root, enemy, 2.05f * kind.look.height);
+    // Over the head, and over a great helm's plume.
+    addHealthBar(root, enemy, (kind.look.headgear == Headgear::GreatHelm ? 2.3f : 2.05f) * kind.look.height);
     eng::GameObject& fire = child(*bones.chest, "FirePE", {0, 0.1f, 0});
     addFireEffect(fire, 0.35f * kind.look.bulk);
     fire.setActive(false);
     enemy.FirePE = &fire;
 
     addEnemyAnimator(root, std::string(kind.name),
-                     {.height = kind.look.height, .runSpeed = kind.runSpeed, .walkSpeed = kind.walkSpeed});
+                     {.height = kind.look.height, .runSpeed = kind.runSpeed, .walkSpeed = kind.walkSpeed,
+                      .motion = kind.motion});
 }
 
 void buildBody(eng::GameObject& root, const EnemyKind& kind) {

@@ -66,9 +66,60 @@ void handItem(eng::GameObject& hand, HandItem item, const HumanoidLook& look, co
                                 part(sphere(0.06f, 6, 4), {0.1f, 0, 0}, steel)});
             });
             break;
+        case HandItem::Maul:
+            // A long haft and a block of iron: a giant's two-handed hammer in one hand.
+            mesh = boneMesh(key + "/maul", [&] {
+                return faceted({part(cylinder(0.035f, 1.1f, 6), {0, 0, 0.35f}, wood, {90, 0, 0}),
+                                part(box({0.36f, 0.24f, 0.24f}), {0, 0, 0.88f}, shade(steel, 0.55f)),
+                                part(box({0.4f, 0.06f, 0.28f}), {0, 0, 0.88f}, look.accent),
+                                part(cylinder(0.045f, 0.16f, 6), {0, 0, -0.12f}, look.accent, {90, 0, 0})});
+            });
+            break;
+        case HandItem::Dagger:
+            mesh = boneMesh(key + "/dagger", [&] {
+                return faceted({part(box({0.05f, 0.015f, 0.3f}), {0, 0, 0.22f}, steel),
+                                part(cone(0.025f, 0.08f, 4), {0, 0, 0.4f}, steel, {90, 0, 0}),
+                                part(box({0.12f, 0.03f, 0.03f}), {0, 0, 0.06f}, look.accent),
+                                part(cylinder(0.02f, 0.1f, 5), {0, 0, 0.0f}, rgb(0x2a2a2a), {90, 0, 0})});
+            });
+            break;
+        case HandItem::TowerShield: return;  // on the chest (buildHumanoid)
     }
     eng::GameObject& holder = child(hand, "item");
     addMesh(holder, mesh);
+}
+
+// The tower shield's size and place on the chest bone, in the look's units: it
+// covers the chest from the chin to below the belt, seen from in front.
+struct TowerShieldFit {
+    glm::vec3 size;
+    glm::vec3 centre;
+};
+TowerShieldFit towerShieldFit(const HumanoidLook& look) {
+    const float s = look.height;
+    const float w = look.bulk;
+    return {.size = {0.64f * w, 0.84f * s, 0.07f}, .centre = {-0.05f * w, -0.02f * s, 0.27f * w}};
+}
+
+// A tall board in an iron rim with a painted gold chevron and a boss.
+void towerShield(eng::GameObject& chest, const HumanoidLook& look, const std::string& key, HumanoidBones& b) {
+    const TowerShieldFit fit = towerShieldFit(look);
+    const glm::vec3 z = fit.size;
+    const glm::vec4 iron = rgb(0x4b4f55);
+    b.shield = &child(chest, "shield", fit.centre);
+    addMesh(*b.shield, boneMesh(key + "/shield", [&] {
+                return faceted({part(box({z.x, z.y, z.z}), {}, look.accent),
+                                part(box({z.x + 0.05f, 0.05f, z.z + 0.02f}), {0, 0.5f * z.y, 0}, iron),
+                                part(box({z.x + 0.05f, 0.05f, z.z + 0.02f}), {0, -0.5f * z.y, 0}, iron),
+                                part(box({0.05f, z.y, z.z + 0.02f}), {0.5f * z.x, 0, 0}, iron),
+                                part(box({0.05f, z.y, z.z + 0.02f}), {-0.5f * z.x, 0, 0}, iron),
+                                // The chevron, point up, over the face.
+                                part(box({0.12f, 0.62f * z.x, 0.02f}), {-0.18f * z.x, 0.08f * z.y, 0.5f * z.z},
+                                     rgb(0xf2c230), {0, 0, -50}),
+                                part(box({0.12f, 0.62f * z.x, 0.02f}), {0.18f * z.x, 0.08f * z.y, 0.5f * z.z},
+                                     rgb(0xf2c230), {0, 0, 50}),
+                                part(sphere(0.09f, 8, 5), {0, -0.15f * z.y, 0.5f * z.z}, shade(iron, 1.4f))});
+            }));
 }
 
 }  // namespace
@@ -188,6 +239,30 @@ HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look) {
                         parts.push_back(part(cylinder(r * 2.1f, 0.03f * s, 10), {0, 0.2f * s, 0}, look.accent));
                         parts.push_back(part(cone(r * 0.95f, 0.16f * s, 8), {0, 0.28f * s, 0}, look.accent));
                         break;
+                    case Headgear::GreatHelm:
+                        // A flat-topped pot of iron over the whole head, the eyes' glow in
+                        // its slit, a red plume.
+                        parts.push_back(part(cylinder(r * 1.18f, 0.34f * s, 10), {0, 0.13f * s, 0}, rgb(0x5d636b)));
+                        parts.push_back(part(cylinder(r * 1.22f, 0.04f * s, 10), {0, 0.3f * s, 0}, rgb(0x474c53)));
+                        parts.push_back(part(box({0.2f * s, 0.03f * s, 0.03f}), {0, 0.15f * s, r * 1.18f},
+                                             look.eyes));
+                        parts.push_back(part(box({0.025f * s, 0.12f * s, 0.03f}), {0, 0.07f * s, r * 1.18f},
+                                             rgb(0x0e0e0e)));
+                        parts.push_back(part(cone(0.06f * s, 0.22f * s, 5), {0, 0.42f * s, -0.02f * s},
+                                             rgb(0xc0282d), {-20, 0, 0}));
+                        break;
+                    case Headgear::Mask:
+                        // A cloth wrapped over the crown, a mask over nose and mouth, two
+                        // long tails streaming back.
+                        parts.push_back(part(sphere(r * 1.08f, 10, 6), {0, 0.17f * s, -0.02f}, look.accent,
+                                             {}, {1.0f, 0.75f, 1.0f}));
+                        parts.push_back(part(box({0.27f * s, 0.1f * s, 0.1f * s}), {0, 0.06f * s, r * 0.72f},
+                                             look.accent));
+                        parts.push_back(part(box({0.05f * s, 0.3f * s, 0.02f}), {-0.04f * s, 0.06f * s, -r * 1.25f},
+                                             look.accent, {-55, 0, 8}));
+                        parts.push_back(part(box({0.05f * s, 0.26f * s, 0.02f}), {0.04f * s, 0.05f * s, -r * 1.2f},
+                                             look.accent, {-65, 0, -8}));
+                        break;
                     case Headgear::Braid:
                         parts.push_back(part(sphere(r * 1.05f, 10, 6), {0, 0.16f * s, -0.03f}, look.accent));
                         parts.push_back(part(capsule(0.04f * s, 0.4f * s, 6, 2), {0, -0.05f * s, -0.16f * s},
@@ -221,6 +296,8 @@ HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look) {
         (side == 0 ? b.foreArmL : b.foreArmR) = &fa;
         (side == 0 ? b.handL : b.handR) = &hd;
     }
+    if (look.leftHand == HandItem::TowerShield || look.rightHand == HandItem::TowerShield)
+        towerShield(*b.chest, look, key, b);
     return b;
 }
 
@@ -230,6 +307,7 @@ void addHitVolumes(const HumanoidBones& b, const HumanoidLook& look) {
     addBox(*b.legs, {0.36f * w, 0.9f * s, 0.26f * w});
     addBox(*b.chest, {0.46f * w, 0.5f * s, 0.3f * w}, {0, 0.12f * s, 0});
     addSphere(*b.headEnd, 0.16f * s);
+    if (b.shield) addBox(*b.shield, towerShieldFit(look).size);
 }
 
 }  // namespace game::content

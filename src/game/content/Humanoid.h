@@ -7,15 +7,18 @@
 //         ├ thigh_L ─ shin_L         thigh_R ─ shin_R
 //         └ spine ─ chest ─┬ neck ─ head ─ head_end   (the head's hit volume)
 //                          ├ upperarm_L ─ forearm_L ─ hand_L
-//                          └ upperarm_R ─ forearm_R ─ hand_R
+//                          ├ upperarm_R ─ forearm_R ─ hand_R
+//                          └ shield                   (a tower shield's, when carried)
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
 
 namespace game::content {
 
-enum class Headgear { None, Hood, Helmet, Horns, Crown, Hair, Braid, Crest, StrawHat };
-enum class HandItem { None, Club, Sword, Axe, Bow, Shield };
+enum class Headgear { None, Hood, Helmet, Horns, Crown, Hair, Braid, Crest, StrawHat, GreatHelm, Mask };
+// A tower shield is too tall to swing from a hand: it rides on the chest, in
+// front of the body, and the arm of its side holds it from behind.
+enum class HandItem { None, Club, Sword, Axe, Bow, Shield, Maul, Dagger, TowerShield };
 
 struct HumanoidLook {
     glm::vec4 skin{0.85f, 0.68f, 0.52f, 1.0f};
@@ -53,12 +56,14 @@ struct HumanoidBones {
     eng::GameObject* foreArmR = nullptr;
     eng::GameObject* handL = nullptr;
     eng::GameObject* handR = nullptr;
+    eng::GameObject* shield = nullptr;  // "shield", on the chest; only with a tower shield
 };
 
 // Builds the rig under `root`, standing on the root's origin and facing +z.
 HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look);
 
-// The hit volumes an arrow tells apart: legs, chest and head.
+// The hit volumes an arrow tells apart: legs, chest and head; and a tower
+// shield's, which an arrow sticks in without harm to the bearer.
 void addHitVolumes(const HumanoidBones& bones, const HumanoidLook& look);
 
 }  // namespace game::content

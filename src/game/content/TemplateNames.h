@@ -14,6 +14,8 @@ inline constexpr std::string_view EnemyBrute = "Enemy_Brute";
 inline constexpr std::string_view EnemyKnight = "Enemy_Knight";
 inline constexpr std::string_view Bomber = "Bomber";
 inline constexpr std::string_view EnemyRecruit = "Enemy_Recruit";
+inline constexpr std::string_view EnemyGiant = "Enemy_Giant";
+inline constexpr std::string_view EnemySkirmisher = "Enemy_Skirmisher";
 
 // The archer's arrows, one per arrow kind, in arrow-id order.
 inline constexpr std::string_view ArrowNormal = "Arrow_Normal";
@@ -23,9 +25,10 @@ inline constexpr std::string_view ArrowThree = "Arrow_Three";
 inline constexpr std::string_view ArrowFire = "Arrow_Fire";
 inline constexpr std::string_view ArrowSpark = "Arrow_Spark";
 
-// The walking kinds first, as the bench counts them; the recruit came later.
-inline constexpr std::array<std::string_view, 6> kEnemies{EnemyGrunt, EnemyRunner, EnemyBrute, EnemyKnight,
-                                                          Bomber,     EnemyRecruit};
+// The first four walking kinds first, as the bench counts them; the bomber,
+// then the kinds that came later.
+inline constexpr std::array<std::string_view, 8> kEnemies{EnemyGrunt, EnemyRunner,  EnemyBrute, EnemyKnight,
+                                                          Bomber,     EnemyRecruit, EnemyGiant, EnemySkirmisher};
 inline constexpr std::array<std::string_view, 6> kArrows{ArrowNormal, ArrowExplosion, ArrowFrozen,
                                                          ArrowThree,  ArrowFire,      ArrowSpark};
 

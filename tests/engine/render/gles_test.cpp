@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <GLES3/gl3.h>
+
 #include "engine/runtime/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -382,6 +384,62 @@ TEST_F(GlesRender, SlantedEdgesAreSmoothedWithSamplesAndHardWithout) {
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->renderer().samples(), 0);
     EXPECT_EQ(blended(*single), 0);
+}
+
+// The renderer's own resolve against the blit: the same picture, slanted
+// edges and all, from the same scene.
+TEST_F(GlesRender, TheShaderResolveGivesThePictureOfTheBlit) {
+    const auto picture = [&](OffscreenView& view) {
+        engine_ = std::make_unique<Engine>();
+        camera({0, 1, -6}, {0, 0, 0});
+        light({50, 30, 0});
+        box({0, -1, 0}, Material{glm::vec4(0.3f, 0.6f, 0.3f, 1)}, {8, 0.2f, 8});
+        auto& r = box({0, 0.5f, 0}, Material{glm::vec4(0.8f, 0.4f, 0.2f, 1)}, {1.5f, 1.5f, 1.5f});
+        r.transform().setEulerAngles({20, 35, 10});
+        view.render(scene());
+        return view.readPixels();
+    };
+    auto blit = OffscreenView::open({320, 240}, {.resolveInShader = false});
+    auto shader = OffscreenView::open({320, 240}, {.resolveInShader = true});
+    ASSERT_NE(blit, nullptr);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_FALSE(blit->renderer().resolvesInShader());
+    if (shader->renderer().samples() < 2 || !shader->renderer().resolvesInShader())
+        GTEST_SKIP() << "no multisampled textures here: every frame resolves with a blit";
+    const Image a = picture(*blit), b = picture(*shader);
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    int differing = 0, edges = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+        differing += std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 1;
+        if (i % 4 == 0) edges += a.rgba[i] != a.rgba[i + 4 < a.rgba.size() ? i + 4 : i];
+    }
+    EXPECT_EQ(differing, 0) << "channels off by more than one step";
+    EXPECT_GT(edges, 100) << "the scene has edges whose samples the resolve averages";
+}
+
+// An error that some earlier call left in the context is not the set-up's
+// own: neither the renderer's start nor its multisampled frame gives up on it.
+TEST_F(GlesRender, ErrorsLeftByEarlierCallsDoNotTurnTheSetUpOff) {
+    if (view_->renderer().samples() < 2) GTEST_SKIP() << "this device has no multisampling";
+    WindowConfig wc;
+    wc.width = 64;
+    wc.height = 64;
+    wc.hidden = true;
+    wc.resizable = false;
+    wc.vsync = false;
+    auto window = Window::create(wc);
+    ASSERT_NE(window, nullptr);
+    const auto leaveAnError = [] {
+        glBindTexture(0x1234, 0);  // no such target
+    };
+    leaveAnError();
+    auto renderer = GlesRenderer::create(*window);
+    ASSERT_NE(renderer, nullptr) << "the renderer started";
+    engine_ = std::make_unique<Engine>();
+    camera({0, 0, -5}, {0, 0, 0});
+    leaveAnError();
+    renderer->render(scene());
+    EXPECT_EQ(renderer->samples(), 4) << "the first frame is multisampled";
 }
 
 // A rim brightens a ball where its surface turns edge-on to the camera and

@@ -46,6 +46,8 @@ TEST(Png, WhatIsWrittenDecodesToTheSamePixels) {
         {"stripes (rows that repeat the row above)",
          make(97, 64, [](int x, int y) { return (x / 3 + y / 8) % 2 ? glm::u8vec4(250, 0, 0, 255) : glm::u8vec4(0, 0, 250, 9); })},
         {"noise (nothing repeats)", make(61, 29, [&](int, int) { return glm::u8vec4(next(), next(), next(), next()); })},
+        {"runs of every length (matches end anywhere within a word)",
+         make(203, 17, [](int x, int y) { return x % (y + 2) ? glm::u8vec4(9, 9, 9, 255) : glm::u8vec4(x, y, 1, 255); })},
         {"a tall column", make(1, 700, [](int, int y) { return glm::u8vec4(y % 5, 0, 0, 255); })},
     };
     const auto dir = std::filesystem::temp_directory_path() / "bowhold_png_test";

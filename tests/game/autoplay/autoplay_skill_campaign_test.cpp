@@ -99,6 +99,36 @@ TEST(AutoplaySkill, CasualLandsFewerArrowsThanGoodWithinItsBoundsAndEachSeedRepl
     EXPECT_LT(rates[0], rates[1]) << "casual lands fewer than good";
 }
 
+// A challenge of walking grunts with arrows to spare: a player who spares
+// arrows (good) aims at the head, a casual one at the legs as in a day.
+TEST(AutoplaySkill, InAChallengeGoodGoesForTheHeadAndCasualForTheLegs) {
+    ShortDays days({grunts(1)});
+    game::DesignData d = game::Design::get();
+    d.challenges = {{.ChallengeID = 0, .ChallengeText = "Stop 3 grunts.", .WinCoin = 10, .TotalArrow = 40,
+                     .ArrowPrefab = "Arrow_Normal",
+                     .Enemies = {{.Prefab = std::string(game::templates::EnemyGrunt), .EnemyCount = 3}}}};
+    game::Design::install(d);
+    for (Skill skill : {Skill::Good, Skill::Casual}) {
+        SCOPED_TRACE(game::skillName(skill));
+        int heads = 0, legs = 0;
+        for (std::uint64_t seed : {1, 2, 3}) {
+            auto previous = eng::PreferenceStore::setCurrent(eng::PreferenceStore::openInMemory());
+            game::AutoplayOptions o;
+            o.skill = skill;
+            o.seed = seed;
+            o.challenge = 0;
+            game::BattleReport r;
+            std::ostringstream err;
+            EXPECT_TRUE(game::playBattle(o, r, err)) << err.str();
+            (void)eng::PreferenceStore::setCurrent(std::move(previous));
+            heads += r.stats.headHits;
+            legs += r.stats.legHits;
+        }
+        if (skill == Skill::Good) EXPECT_GT(heads, legs);
+        else EXPECT_GT(legs, heads);
+    }
+}
+
 TEST(AutoplaySkill, PerfectIsTheBotThatDrawsNoErrorAndNamesNoSkill) {
     ShortDays days({grunts(2)});
     const game::BattleReport r = play(Skill::Perfect, 1);
@@ -241,7 +271,9 @@ TEST(Balance, WritesTheDayAndChallengeTablesAndTheChart) {
         EXPECT_GT(std::stod(f[6]), 0.0) << "game seconds: " << rows[r];
     }
     const std::string challenges = testsupport::readFile(o.outDir / "challenges.csv");
-    EXPECT_EQ(challenges.rfind("challenge,enemies,arrows,win_pct\n1,", 0), 0u) << challenges;
+    EXPECT_EQ(challenges.rfind("challenge,enemies,arrows,win_pct,game_seconds\n1,", 0), 0u) << challenges;
+    const std::string challengeRow = challenges.substr(challenges.find('\n') + 1);
+    EXPECT_GT(std::stod(challengeRow.substr(challengeRow.rfind(',') + 1)), 0.0) << "its game seconds: " << challenges;
     const std::string svg = testsupport::readFile(o.outDir / "balance.svg");
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("<title>day 2:"), std::string::npos);

@@ -93,6 +93,7 @@ inline void expectSameEnemy(const game::EnemyManager& a, const game::EnemyManage
     EXPECT_EQ(a.unfreezing, b.unfreezing);
     EXPECT_EQ(a.IsReachToTower, b.IsReachToTower);
     EXPECT_EQ(a.currentSpeed(), b.currentSpeed());
+    EXPECT_EQ(a.resting(), b.resting());
     EXPECT_EQ(a.totalArrow(), b.totalArrow());
     ASSERT_TRUE(a.animator() && b.animator());
     EXPECT_EQ(a.animator()->currentStateName(0), b.animator()->currentStateName(0));

@@ -12,6 +12,7 @@
 #include "game/battle/BattleTags.h"
 #include "game/battle/Ragdoll.h"
 #include "game/content/Arrows.h"
+#include "game/content/TemplateNames.h"
 
 using namespace battletest;
 using game::EnemyManager;
@@ -105,12 +106,17 @@ TEST(EnemyAnimation, EachReactionPlaysItsStateAndGoesBackToTheGait) {
         {"at the tower", [](Released& r) { r.enemy().onContact(*r.b.scene().find("Tower/Tower")); }, 0.4f, "Attack"},
         {"battle over", [](Released& r) { r.b.gm().GameComplete(true); }, 0.5f, "Idle"},
     };
-    for (const auto& c : cases) {
-        Released r;
-        r.enemy().lives = 100;
-        c.act(r);
-        r.b.run(c.seconds);
-        EXPECT_EQ(r.enemy().animator()->currentStateName(0), c.state) << c.what;
+    // Every walking kind's controller, each with clips of its own.
+    for (const std::string_view kind : game::templates::kEnemies) {
+        if (kind == game::templates::Bomber) continue;
+        for (const auto& c : cases) {
+            Released r(kind.data());
+            r.enemy().lives = 100;
+            r.enemy().burstSeconds = 0.0f;  // a kind that rests between bursts runs on here
+            c.act(r);
+            r.b.run(c.seconds);
+            EXPECT_EQ(r.enemy().animator()->currentStateName(0), c.state) << kind << ", " << c.what;
+        }
     }
 }
 

@@ -313,7 +313,7 @@ TEST_P(ChallengeTower, AnEnemyReachingTheTowerLosesAtOnceAndLaterRequestsChangeN
     EXPECT_EQ(stored.ExperiencePoints, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ChallengeTower, ::testing::Values("Enemy_Runner", "Bomber"),
+INSTANTIATE_TEST_SUITE_P(Kinds, ChallengeTower, ::testing::Values("Enemy_Runner", "Enemy_Skirmisher", "Bomber"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(ChallengeManager, TheArrowsOutCheckFindingTheEnemyAtTheTowerChangesNothing) {

@@ -18,6 +18,7 @@
 #include "engine/core/ObjectTemplate.h"
 #include "game/content/Content.h"
 #include "game/content/SpriteNames.h"
+#include "game/content/TemplateNames.h"
 #include "game/design/Design.h"
 #include "game/design/DesignLoader.h"
 #include "support/RunBinary.h"
@@ -182,6 +183,22 @@ TEST_F(DesignLoader, ReadsEveryFieldOfTheFiles) {
     EXPECT_EQ(d.achievements[1].AchiType, game::AchiementType::KillType);
     EXPECT_EQ(d.achievements[1].killType, game::KillType::HeadShot);
     EXPECT_EQ(d.achievements[2].AchiType, game::AchiementType::characterKill);
+}
+
+TEST_F(DesignLoader, EveryEnemyKindMayBeSentByADayOrAChallenge) {
+    for (const std::string_view kind : game::templates::kEnemies) {
+        SCOPED_TRACE(kind);
+        std::map<std::string, Json> files = smallDesign();
+        const Json group{{"Prefab", kind}, {"EnemyCount", 2}};
+        files["levels.json"][0]["LevelEnemies"].push_back(group);
+        files["challenges.json"][1]["Enemies"] = Json::array({group});
+        TempDir dir;
+        writeDesign(dir.path(), files);
+        const game::DesignLoadResult r = game::loadDesign(dir.path());
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.data.levels[0].LevelEnemies.back().Prefab, kind);
+        EXPECT_EQ(r.data.challenges[1].Enemies.at(0).Prefab, kind);
+    }
 }
 
 // One broken thing per case. `edit` breaks the parsed file, `text` (if set)

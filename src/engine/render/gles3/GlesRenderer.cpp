@@ -3,7 +3,8 @@
 // Sections: shaders; GL helpers; the renderer's state; per-frame instance data;
 // shadows; camera passes; particles and lines; the UI; read-back.
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl31.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -274,6 +275,28 @@ void main() {
 }
 )";
 
+// The multisampled frame averaged into the window's framebuffer, each pixel's
+// samples read from the frame's texture (GLES 3.1).
+constexpr const char* kResolveVertex = R"(
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kResolveFragment = R"(
+precision highp float;
+precision highp sampler2DMS;
+uniform sampler2DMS uFrame;
+uniform int uSamples;
+out vec4 fragColor;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uFrame, at, i);
+    fragColor = sum / float(uSamples);
+}
+)";
+
 // --- GL helpers --------------------------------------------------------------
 
 GLuint compile(GLenum type, const std::string& source, const char* name) {
@@ -294,8 +317,8 @@ GLuint compile(GLenum type, const std::string& source, const char* name) {
     return s;
 }
 
-GLuint program(const char* name, const std::string& vertex, const std::string& fragment) {
-    const std::string header = "#version 300 es\n";
+GLuint program(const char* name, const std::string& vertex, const std::string& fragment,
+               const char* header = "#version 300 es\n") {
     const GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, name);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, name);
     if (!vs || !fs) return 0;
@@ -318,6 +341,18 @@ GLuint program(const char* name, const std::string& vertex, const std::string& f
 }
 
 GLint uniform(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
+
+// Takes the errors that calls before this point left in the context (logged),
+// so that a check right after a step sees only what that step did. GL keeps
+// one flag per kind of error; a lost context may report one for ever, hence
+// the bound.
+void takePendingErrors(const char* before) {
+    for (int i = 0; i < 8; ++i) {
+        const GLenum e = glGetError();
+        if (e == GL_NO_ERROR) return;
+        log::warn("GL error {:#x} left by an earlier call, found before {}", e, before);
+    }
+}
 
 void setFog(GLuint p, const RenderSettings& s) {
     const float span = std::max(s.fogEnd - s.fogStart, 1e-3f);
@@ -395,11 +430,17 @@ struct GlesRenderer::Impl {
     // is what the passes draw into (0, the window's, when single-sampled).
     int samples = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    // Resolving with a shader of our own (config.resolveInShader, where GLES 3.1
+    // has multisampled textures): the frame's colour is then a texture.
+    using TexStorage2DMultisample = void (*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean);
+    TexStorage2DMultisample texStorage2DMultisample = nullptr;
+    GLuint resolve = 0, msaaColorTexture = 0;
     glm::ivec2 msaaSize{0};
     GLuint frameFbo = 0;
     GLuint atlasTexture = 0;
     UiAtlas atlas;
     int atlasGeneration = -1;
+    int atlasHeight = 0;  // rows of the texture's storage; 0 before the first UI
     int drawCalls = 0;
     std::int64_t frames = 0;
 
@@ -417,6 +458,7 @@ struct GlesRenderer::Impl {
     ~Impl();
     bool init();
     void chooseSamples();
+    void chooseShaderResolve();
     void prepareFrame(glm::ivec2 viewport);
     void releaseMultisampling();
     void resolveFrame(glm::ivec2 viewport);
@@ -438,7 +480,7 @@ GlesRenderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (GLuint p : {lit, depth, sky, fx, ui})
+    for (GLuint p : {lit, depth, sky, fx, ui, resolve})
         if (p) glDeleteProgram(p);
     const GLuint buffers[] = {instanceBuffer, fxBuffer, uiBuffer};
     glDeleteBuffers(3, buffers);
@@ -458,11 +500,30 @@ void GlesRenderer::Impl::chooseSamples() {
         log::debug("no multisampling: the device allows {} samples per pixel", deviceMax);
 }
 
+// The shader resolve where the context has what it needs (GLES 3.1: textures
+// with samples, read sample by sample); the blit where it has not.
+void GlesRenderer::Impl::chooseShaderResolve() {
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 31) return;
+    GLint textureSamples = 0;
+    glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &textureSamples);
+    if (textureSamples < samples) return;
+    texStorage2DMultisample = reinterpret_cast<TexStorage2DMultisample>(SDL_GL_GetProcAddress("glTexStorage2DMultisample"));
+    if (!texStorage2DMultisample) return;
+    resolve = program("resolve", kResolveVertex, kResolveFragment, "#version 310 es\n");
+    if (!resolve) log::debug("resolving the frame with a blit: the resolve shader does not build");
+}
+
+bool GlesRenderer::resolvesInShader() const { return impl_->resolve != 0; }
+
 void GlesRenderer::Impl::releaseMultisampling() {
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
     const GLuint buffers[] = {msaaColor, msaaDepth};
     glDeleteRenderbuffers(2, buffers);
-    msaaFbo = msaaColor = msaaDepth = 0;
+    if (msaaColorTexture) glDeleteTextures(1, &msaaColorTexture);
+    msaaFbo = msaaColor = msaaDepth = msaaColorTexture = 0;
     msaaSize = {0, 0};
 }
 
@@ -477,16 +538,25 @@ void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
         return;
     }
     releaseMultisampling();
+    takePendingErrors("making the multisampled frame");
     glGenFramebuffers(1, &msaaFbo);
-    glGenRenderbuffers(1, &msaaColor);
     glGenRenderbuffers(1, &msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewport.x, viewport.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    if (resolve) {
+        glGenTextures(1, &msaaColorTexture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture);
+        texStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, viewport.x, viewport.y, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture, 0);
+    } else {
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewport.x, viewport.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, viewport.x, viewport.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -504,6 +574,26 @@ void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
 
 void GlesRenderer::Impl::resolveFrame(glm::ivec2 viewport) {
     if (frameFbo == 0) return;
+    if (resolve) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, viewport.x, viewport.y);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(resolve);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture);
+        glUniform1i(uniform(resolve, "uFrame"), 0);
+        glUniform1i(uniform(resolve, "uSamples"), samples);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glDepthMask(GL_TRUE);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -511,6 +601,7 @@ void GlesRenderer::Impl::resolveFrame(glm::ivec2 viewport) {
 }
 
 bool GlesRenderer::Impl::init() {
+    takePendingErrors("the renderer's set-up");
     lit = program("lit", std::string(kInstanceInputs) + kLitVertex, kLitFragment);
     depth = program("shadow depth", std::string(kInstanceInputs) + kDepthVertex, kDepthFragment);
     sky = program("sky", kSkyVertex, kSkyFragment);
@@ -575,14 +666,15 @@ bool GlesRenderer::Impl::init() {
         return false;
     }
 
+    // Its storage comes with the first UI drawn, at the atlas's size then.
     glGenTextures(1, &atlasTexture);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.size(), atlas.size(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     chooseSamples();
+    if (samples > 0 && config.resolveInShader) chooseShaderResolve();
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -951,17 +1043,17 @@ void GlesRenderer::Impl::drawUi(RenderWorld& world, glm::ivec2 viewport) {
     const glm::vec2 screen{static_cast<float>(std::max(Screen::width, 1)), static_cast<float>(std::max(Screen::height, 1))};
     // Raster pixels per UI pixel: glyphs and icons are drawn at the real density.
     const float scale = static_cast<float>(viewport.x) / screen.x;
-    const float texel = 1.0f / static_cast<float>(atlas.size());
     uiVertices.clear();
 
     auto emit = [&](glm::vec2 min, glm::vec2 max, const AtlasRect& cell, glm::vec2 uvMin, glm::vec2 uvMax,
                     const glm::vec2& centre, float rotation, const glm::vec4& color, const glm::vec4& shape,
                     const glm::vec2& fill, const glm::vec4& clip) {
         // uv 0..1 within the cell, v down the atlas: the rectangle's bottom is the cell's bottom row.
-        const float u0 = (static_cast<float>(cell.x) + uvMin.x * static_cast<float>(cell.w)) * texel;
-        const float u1 = (static_cast<float>(cell.x) + uvMax.x * static_cast<float>(cell.w)) * texel;
-        const float v0 = (static_cast<float>(cell.y) + (1.0f - uvMin.y) * static_cast<float>(cell.h)) * texel;
-        const float v1 = (static_cast<float>(cell.y) + (1.0f - uvMax.y) * static_cast<float>(cell.h)) * texel;
+        // In texels here: the atlas may grow taller while the frame is laid out.
+        const float u0 = static_cast<float>(cell.x) + uvMin.x * static_cast<float>(cell.w);
+        const float u1 = static_cast<float>(cell.x) + uvMax.x * static_cast<float>(cell.w);
+        const float v0 = static_cast<float>(cell.y) + (1.0f - uvMin.y) * static_cast<float>(cell.h);
+        const float v1 = static_cast<float>(cell.y) + (1.0f - uvMax.y) * static_cast<float>(cell.h);
         const glm::vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
         const glm::vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
         const float c = std::cos(glm::radians(rotation)), s = std::sin(glm::radians(rotation));
@@ -1018,19 +1110,28 @@ void GlesRenderer::Impl::drawUi(RenderWorld& world, glm::ivec2 viewport) {
         }
     }
     if (uiVertices.empty()) return;
+    const glm::vec2 texel{1.0f / static_cast<float>(atlas.width()), 1.0f / static_cast<float>(atlas.height())};
+    for (UiVertex& v : uiVertices) v.uv *= texel;
 
-    // Upload what the atlas gained this frame (all of it after a wipe).
+    // Upload what the atlas gained this frame: all of it after a wipe, and a
+    // texture of the new size when it grew.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     auto [top, rows] = atlas.takeDirtyRows();
-    if (atlas.generation() != atlasGeneration) {
+    const std::uint8_t* pixels = atlas.image().rgba.data();
+    if (atlas.height() != atlasHeight) {
+        atlasHeight = atlas.height();
+        atlasGeneration = atlas.generation();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        rows = 0;
+    } else if (atlas.generation() != atlasGeneration) {
         atlasGeneration = atlas.generation();
         top = 0;
-        rows = atlas.size();
+        rows = atlasHeight;
     }
     if (rows > 0)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.size(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                        &atlas.image().rgba[static_cast<std::size_t>(top) * atlas.size() * 4]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.width(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        pixels + static_cast<std::size_t>(top) * atlas.width() * 4);
 
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
@@ -1122,14 +1223,14 @@ Image GlesRenderer::readPixels() const {
     img.width = size.x;
     img.height = size.y;
     img.rgba.resize(static_cast<std::size_t>(size.x) * size.y * 4);
-    std::vector<std::uint8_t> bottomUp(img.rgba.size());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    // GL rows run bottom to top; images run top to bottom.
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // GL rows run bottom to top; images run top to bottom: the rows swap in place.
     const std::size_t row = static_cast<std::size_t>(size.x) * 4;
-    for (int y = 0; y < size.y; ++y)
-        std::copy_n(&bottomUp[static_cast<std::size_t>(size.y - 1 - y) * row], row, &img.rgba[static_cast<std::size_t>(y) * row]);
+    for (int y = 0; y < size.y / 2; ++y)
+        std::swap_ranges(&img.rgba[static_cast<std::size_t>(y) * row], &img.rgba[static_cast<std::size_t>(y + 1) * row],
+                         &img.rgba[static_cast<std::size_t>(size.y - 1 - y) * row]);
     for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return img;
 }

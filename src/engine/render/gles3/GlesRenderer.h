@@ -5,7 +5,8 @@
 // map from the first light, opaque meshes (instanced by mesh), transparent
 // meshes farthest first, particles and lines; then the UI on top in one draw
 // from the UI atlas. It draws into a multisampled framebuffer of its own where
-// the device allows one, resolved into the window's at the end of the frame,
+// the device allows one, resolved into the window's at the end of the frame
+// (by a blit, or by a shader of its own where asked for and allowed),
 // and straight into the window's where it does not. It never swaps: the loop
 // presents, a screenshot reads the frame back first.
 #include <cstdint>
@@ -24,6 +25,11 @@ class Window;
 struct GlesRendererConfig {
     int shadowMapSize = 1024;  // texels per side
     int samples = 4;           // multisampling of the frame; 0 draws single-sampled
+    // Resolve the multisampled frame with a shader of our own, where GLES 3.1
+    // lets one read a multisampled texture, instead of a blit. A software
+    // renderer compiles its blit's shader anew in every process (about 30 ms
+    // of a screenshot); on a GPU the blit is the cheap way, so windows keep it.
+    bool resolveInShader = false;
 };
 
 // The samples a frame is drawn with when `wanted` are asked for and the device
@@ -43,6 +49,9 @@ public:
     [[nodiscard]] Image readPixels() const;
     // Samples per pixel of the frames drawn now; 0 when they are single-sampled.
     [[nodiscard]] int samples() const;
+    // Whether the multisampled frame is resolved by the renderer's own shader
+    // (asked for, and the context allows it) rather than by a blit.
+    [[nodiscard]] bool resolvesInShader() const;
     // Draw calls issued by the last render (all passes).
     [[nodiscard]] int lastDrawCalls() const;
     // The GL implementation in use ("llvmpipe (LLVM 15.0.6, 256 bits)", ...).
