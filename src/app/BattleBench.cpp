@@ -171,13 +171,21 @@ public:
         // and their fallen bodies.
         eng::ObjectPool& pool = scene().system<eng::ObjectPool>();
         const int perKind = (static_cast<int>(enemies_.size()) + kWalkingKinds - 1) / kWalkingKinds + kSpares;
+        // The enemies alone first, their bodies after the field is out: the
+        // order in which copies are built is the order in which their colliders
+        // report, and this one plays the swarm the bench has always measured.
         for (int kind = 0; kind < kWalkingKinds; ++kind)
-            (void)pool.reserve(game::templates::kEnemies[static_cast<std::size_t>(kind)], perKind);
+            (void)pool.reserve(game::templates::kEnemies[static_cast<std::size_t>(kind)], perKind, false);
         // The first ones stand anywhere along their way, as in a battle under way.
         for (auto& slot : enemies_) slot = spawnEnemy(eng::Random::range(kGateRadius, kFieldRadius));
         for (const auto& slot : enemies_)
             if (const auto* e = slot.enemy.get(); e && !e->ragdoll.empty() && pool.parked(e->ragdoll) == 0)
-                (void)pool.reserve(e->ragdoll, kSpares);
+                (void)pool.reserve(e->ragdoll, kSpares, false);
+        // The blasts, the blood of the hits and the puffs of the bodies that
+        // vanish, as a battle keeps them (the pool grows to what is in play).
+        for (const std::string_view effect : {game::content::fx::Explosion, game::content::fx::Blood,
+                                              game::content::fx::DeathPuff})
+            pool.keep(effect);
     }
 
     void Update() override {
@@ -195,8 +203,8 @@ public:
         if (sinceBlast_ >= kExplosionEvery) {
             sinceBlast_ -= kExplosionEvery;
             if (const EnemySlot* victim = randomEnemy()) {
-                scene().instantiate(game::content::fx::Explosion, victim->enemy->transform().position(),
-                                    glm::quat(1, 0, 0, 0));
+                eng::spawn(scene(), game::content::fx::Explosion, victim->enemy->transform().position(),
+                           glm::quat(1, 0, 0, 0));
                 ++work_.explosions;
             }
         }

@@ -22,6 +22,84 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask & kGroupBits) != 0;
 }
 
+// ---------------------------------------------------------------- the pair cache
+
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+    if (getNumOverlappingPairs() > before) {
+        partners_[p0].push_back(p1);
+        partners_[p1].push_back(p0);
+    }
+    return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
+    if (getNumOverlappingPairs() < before) {
+        unlink(p0, p1);
+        unlink(p1, p0);
+    }
+    return info;
+}
+
+void PairCache::unlink(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    auto it = partners_.find(a);
+    if (it == partners_.end()) return;
+    std::vector<btBroadphaseProxy*>& list = it->second;
+    if (auto at = std::find(list.begin(), list.end(), b); at != list.end()) {
+        *at = list.back();
+        list.pop_back();
+    }
+}
+
+std::vector<int>& PairCache::placesOf(btBroadphaseProxy* proxy) {
+    places_.clear();
+    if (auto it = partners_.find(proxy); it != partners_.end()) {
+        const btBroadphasePair* first = getOverlappingPairArrayPtr();
+        for (btBroadphaseProxy* other : it->second)
+            if (const btBroadphasePair* pair = findPair(proxy, other))
+                places_.push_back(static_cast<int>(pair - first));
+    }
+    std::sort(places_.begin(), places_.end());
+    return places_;
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!indexed) {
+        btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+        return;
+    }
+    // Cleaning moves no pair: in the order of the array, as Bullet's scan goes.
+    for (int place : placesOf(proxy)) cleanOverlappingPair(getOverlappingPairArray()[place], dispatcher);
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!indexed) {
+        btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    } else {
+        // Bullet's scan removes, at each turn, the proxy's pair that stands lowest
+        // in the array; the last pair moves into the hole and is looked at next,
+        // so when it is one of the proxy's it is the lowest of them now.
+        std::vector<int>& places = placesOf(proxy);
+        std::size_t next = 0;
+        while (next < places.size()) {
+            const int place = places[next];
+            const int last = getNumOverlappingPairs() - 1;
+            const btBroadphasePair& pair = getOverlappingPairArray()[place];
+            removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+            if (last != place && places.back() == last) {
+                places.pop_back();
+                places[next] = place;
+            } else {
+                ++next;
+            }
+        }
+    }
+    partners_.erase(proxy);
+}
+
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     if (isTriggerProxy(pair.m_pProxy0) || isTriggerProxy(pair.m_pProxy1)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);

@@ -45,6 +45,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w) : owner(w) {
 void PhysicsWorld::Impl::setFastPaths(bool on) {
     fastPaths = on;
     world.fastPaths = on;
+    pairCache.indexed = on;
     // Fast path: static and moving colliders update their own bounds when they
     // move, so only active objects are bounded again at each step.
     world.setForceUpdateAllAabbs(!on);

@@ -61,7 +61,8 @@
 // pair pass; the pair cache never holds two colliders of one body; trigger pairs
 // skip Bullet's narrow phase; only active objects are bounded again each step;
 // which body owns which collider is worked out again only where something
-// changed; the pose passes skip the colliders their bodies carry. Each is marked
+// changed; the pose passes skip the colliders their bodies carry; taking a
+// collision object out visits its own broadphase pairs, not every pair. Each is marked
 // "fast path" where it lives, next to the plain way (Bullet's own, or every
 // collider looked at) taken with the switch off, and a differential test runs
 // scenes both ways and compares what they report. One changes the order of

@@ -82,6 +82,32 @@ struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's hashed pair cache, but for one fast path: it knows each proxy's
+// partners, so that taking a collision object out of the world (an enemy
+// parked by its pool, an arrow that sticks) visits that object's own pairs
+// instead of every pair in the world, twice. The pairs are cleaned and removed
+// in the order Bullet's scan of the whole array would take them (the lowest
+// place in the array first), so the array, and everything that walks it after,
+// stays exactly as Bullet leaves it. With `indexed` off (the plain path) the
+// partners are still kept, but Bullet's own scans run.
+class PairCache final : public btHashedOverlappingPairCache {
+public:
+    bool indexed = true;
+
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    // The pairs of `proxy` by their places in the pair array, lowest first.
+    std::vector<int>& placesOf(btBroadphaseProxy* proxy);
+    void unlink(btBroadphaseProxy* a, btBroadphaseProxy* b);
+
+    std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+    std::vector<int> places_;  // kept for its storage
+};
+
 // Fast path: the simulation's narrow phase without the trigger pairs. (Only the
 // step goes through here; the exact tests of trigger pairs use Bullet's
 // algorithms directly.) With the fast paths off Bullet's own near callback runs
@@ -200,9 +226,10 @@ struct PhysicsWorld::Impl {
     using Motion = detail::Motion;
 
     detail::PairFilter pairFilter;  // outlives the broadphase that points to it
+    detail::PairCache pairCache;    // likewise
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     // Declared last: destroyed first, while what it points to still exists.
     detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

@@ -1,5 +1,6 @@
 #include "engine/runtime/ObjectPool.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/animation/Animator.h"
@@ -26,6 +27,19 @@ bool ObjectPool::released(const GameObject& root) const {
     return it != copies_.end() && it->second.released;
 }
 
+const GameObject* ObjectPool::anyParked(std::string_view templateName) const {
+    auto it = free_.find(std::string(templateName));
+    if (it == free_.end()) return nullptr;
+    for (const Ref<GameObject>& ref : it->second)
+        if (const GameObject* root = ref.get()) return root;
+    return nullptr;
+}
+
+int ObjectPool::lifeOf(const GameObject& root) const {
+    auto it = copies_.find(key(root.id()));
+    return it == copies_.end() || it->second.released ? -1 : it->second.lives;
+}
+
 int ObjectPool::parked(std::string_view templateName) const {
     auto it = free_.find(std::string(templateName));
     return it == free_.end() ? 0 : static_cast<int>(it->second.size());
@@ -43,6 +57,7 @@ GameObject* ObjectPool::take(std::string_view templateName, const glm::vec3& pos
         }
         Copy& copy = copies_.at(key(root->id()));
         copy.released = false;
+        ++copy.lives;
         if (copy.lived) restore(copy);
         root->transform().setPosition(position);
         root->transform().setRotation(rotation);
@@ -61,7 +76,9 @@ GameObject* ObjectPool::take(std::string_view templateName, const glm::vec3& pos
     }
     GameObject* root = scene_.instantiate(templateName, position, rotation);
     if (!root) return nullptr;
-    adopt(*root, templateName).lived = true;
+    Copy& copy = adopt(*root, templateName);
+    copy.lived = true;
+    copy.lives = 1;
     return root;
 }
 
@@ -86,16 +103,45 @@ void ObjectPool::record(Copy& copy, GameObject& root) {
     }
 }
 
-bool ObjectPool::reserve(std::string_view templateName, int count) {
+bool ObjectPool::reserve(std::string_view templateName, int count, bool withSpawned) {
+    return reserve(templateName, count, withSpawned, 0);
+}
+
+bool ObjectPool::reserve(std::string_view templateName, int count, bool withSpawned, int depth) {
     keep(templateName);
     while (parked(templateName) < count) {
         GameObject* root = scene_.instantiate(templateName, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
         if (!root) return false;
         Copy& copy = adopt(*root, templateName);
+        copy.released = true;  // out of play until taken, as a handed-back copy is
         park(copy);
         free_[copy.templateName].emplace_back(*root);
     }
-    return true;
+    // What the copies spawn, read off one of them; a template that comes back
+    // to itself stops there.
+    constexpr int kDeepest = 4;
+    const GameObject* copy = anyParked(templateName);
+    if (!withSpawned || !copy || count <= 0 || depth >= kDeepest) return true;
+    std::vector<std::pair<std::string, int>> spawned;
+    for (const auto& c : copy->components())
+        if (const auto* s = dynamic_cast<const SpawnsPooled*>(c.get())) s->spawnsAhead(count, spawned);
+    bool ok = true;
+    for (const auto& [name, copies] : spawned)
+        if (!name.empty() && name != templateName) ok = reserve(name, copies, true, depth + 1) && ok;
+    return ok;
+}
+
+void ObjectPool::reserveFor(const std::vector<std::string>& spawns, int most) {
+    std::vector<std::pair<std::string, int>> counts;  // first seen first
+    for (const std::string& name : spawns) {
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == name; });
+        if (it == counts.end())
+            counts.emplace_back(name, 1);
+        else
+            ++it->second;
+    }
+    for (const auto& [name, count] : counts)
+        if (!name.empty()) (void)reserve(name, std::min(count, most));
 }
 
 bool ObjectPool::release(GameObject& root) {
@@ -121,11 +167,18 @@ void ObjectPool::postLateUpdate(float /*dt*/) {
         park(it->second);
         free_[it->second.templateName].emplace_back(*root);
     }
+    if (copies_.size() >= pruneAt_) prune();
+}
+
+void ObjectPool::prune() {
+    std::erase_if(copies_, [](const auto& entry) { return !entry.second.nodes.front().object.get(); });
+    pruneAt_ = std::max<std::size_t>(64, copies_.size() * 2);
 }
 
 void ObjectPool::park(Copy& copy) {
     GameObject& root = *copy.nodes.front().object.get();
     root.setActive(false);
+    if (root.transform().parent()) root.transform().setParent(nullptr, true);
     // What was attached since the build goes as it would with the copy.
     std::unordered_set<std::uint32_t> own;
     for (const Node& n : copy.nodes) own.insert(n.object.id().index);
@@ -181,6 +234,30 @@ GameObject* spawn(Scene& scene, std::string_view templateName, const glm::vec3& 
 void despawn(GameObject& object) {
     if (ObjectPool* pool = object.scene().findSystem<ObjectPool>(); pool && pool->release(object)) return;
     object.scene().destroy(object);
+}
+
+void despawn(GameObject& object, float delaySeconds) {
+    ObjectPool* pool = object.scene().findSystem<ObjectPool>();
+    if (!pool || !pool->owns(object)) {
+        object.scene().destroy(object, delaySeconds);
+        return;
+    }
+    if (!(delaySeconds > 0.0f)) {
+        despawn(object);
+        return;
+    }
+    // Owned by no object, as a delayed Destroy is, so a copy switched off in
+    // the meantime still goes back.
+    struct Delayed {
+        static Sequence run(float seconds, Ref<GameObject> ref, int life) {
+            co_await WaitSeconds{seconds};
+            GameObject* go = ref.get();
+            if (!go) co_return;
+            const ObjectPool* p = go->scene().findSystem<ObjectPool>();
+            if (p && p->lifeOf(*go) == life) despawn(*go);
+        }
+    };
+    object.scene().scheduler().start(ObjectId{}, Delayed::run(delaySeconds, Ref<GameObject>(object), pool->lifeOf(object)));
 }
 
 bool gone(const GameObject& object) {

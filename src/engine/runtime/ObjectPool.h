@@ -23,10 +23,16 @@
 // A copy keeps its identity across lives: a Ref taken in one life reads the
 // next one. Pool only templates whose holders check gone() (or the copy's own
 // count of lives) before trusting a Ref past release.
+//
+// A copy may be put under another object while out (blood on an arrow): it is
+// parked as a root, so it neither rides on nor dies with what it hung from; if
+// that is destroyed with the copy on it first, the copy is simply never taken
+// again.
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -52,6 +58,18 @@ public:
     virtual void OnReuse() = 0;
 };
 
+// A behaviour of a pooled template that spawns other templates from the pool
+// (a fallen body, blood): when copies of its template are reserved, copies of
+// those are reserved with them.
+class SpawnsPooled {
+public:
+    virtual ~SpawnsPooled() = default;
+    // For `copies` copies of its template built ahead: the templates it spawns
+    // and how many copies of each to build ahead with them (0: kept by the
+    // pool, built when first spawned).
+    virtual void spawnsAhead(int copies, std::vector<std::pair<std::string, int>>& out) const = 0;
+};
+
 class ObjectPool final : public SceneSystem {
 public:
     explicit ObjectPool(Scene& scene);
@@ -65,8 +83,15 @@ public:
     // fresh one. nullptr (logged) for an unknown template.
     GameObject* take(std::string_view templateName, const glm::vec3& position, const glm::quat& rotation);
     // Builds copies of the template until `count` are parked (before a battle, so
-    // that its frames only take and release). False for an unknown template.
-    bool reserve(std::string_view templateName, int count);
+    // that its frames only take and release), and likewise, unless told not to,
+    // of what its copies spawn (SpawnsPooled). False for an unknown template.
+    // Copies register their colliders as they are built: which of two colliders
+    // met in one step reports first follows that order, so building ahead in
+    // another order may play a scene otherwise.
+    bool reserve(std::string_view templateName, int count, bool withSpawned = true);
+    // Reserves for spawns to come, one name a spawn: as many copies of each
+    // name as the list holds, at most `most`, in the order of the names.
+    void reserveFor(const std::vector<std::string>& spawns, int most);
     // Hands back a copy this pool made; false (and nothing done) for any other object.
     bool release(GameObject& root);
     [[nodiscard]] bool owns(const GameObject& root) const;
@@ -74,9 +99,16 @@ public:
     // parked at the end of the frame).
     [[nodiscard]] bool released(const GameObject& root) const;
 
+    // Which life of the copy is out: its count of takes, or -1 when it is not
+    // out (released, parked, or not this pool's).
+    [[nodiscard]] int lifeOf(const GameObject& root) const;
+
     [[nodiscard]] int built() const { return built_; }    // fresh copies made
     [[nodiscard]] int reused() const { return reused_; }  // parked copies taken
     [[nodiscard]] int parked(std::string_view templateName) const;
+    // A parked copy of the template, to read what it was built with (the
+    // templates it spawns); it stays parked. nullptr when none is.
+    [[nodiscard]] const GameObject* anyParked(std::string_view templateName) const;
 
     void postLateUpdate(float dt) override;
     void onSceneCleared() override;
@@ -99,7 +131,11 @@ private:
         std::vector<Look> looks;
         bool released = false;
         bool lived = false;  // taken at least once: its behaviours have started
+        int lives = 0;       // times taken
     };
+    // Forgets the copies destroyed while they were out.
+    void prune();
+    bool reserve(std::string_view templateName, int count, bool withSpawned, int depth);
     // A fresh copy becomes the pool's.
     Copy& adopt(GameObject& root, std::string_view templateName);
     void record(Copy& copy, GameObject& root);
@@ -115,6 +151,7 @@ private:
     std::unordered_map<std::uint64_t, Copy> copies_;
     std::unordered_map<std::string, std::vector<Ref<GameObject>>> free_;  // parked, by template
     std::vector<std::uint64_t> releasedThisFrame_;
+    std::size_t pruneAt_ = 64;  // copies_ is pruned when it grows to this
     int built_ = 0, reused_ = 0;
 };
 
@@ -123,6 +160,10 @@ private:
 GameObject* spawn(Scene& scene, std::string_view templateName, const glm::vec3& position, const glm::quat& rotation);
 // Back to its pool if it came from one, else destroyed at the end of the frame.
 void despawn(GameObject& object);
+// The same after `delaySeconds` of game time, as a delayed Destroy counts it.
+// A pooled copy goes back only if it is still in the life it was asked in: a
+// copy released earlier and taken again lives its new life out.
+void despawn(GameObject& object, float delaySeconds);
 // Out of play for whoever holds it: to be destroyed, or handed back to its
 // pool (parked copies included). A Ref to a pooled copy reads its next life
 // once it is taken again, so holders check this before they trust one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/runtime/ObjectPool.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -162,7 +163,7 @@ void Arrow::OnTriggerEnter(eng::Collider& other) {
     playAudio(pitch, volume, enemy);
 
     if (arrowType == arrowTypes::Explode) {
-        if (!explosion.empty()) scene().instantiate(explosion, here, kNoRotation);
+        if (!explosion.empty()) eng::spawn(scene(), explosion, here, kNoRotation);
         removeSelf();
     }
 }
@@ -177,7 +178,7 @@ void Arrow::bleed() {
     if (!hitInfo.collider) return;
     auto* bleeding = hitInfo.collider->transform().root().gameObject().getComponent<EnemyManager>();
     if (!bleeding || bleeding->bloodEffect.empty()) return;
-    eng::GameObject* blood = scene().instantiate(bleeding->bloodEffect, hitInfo.point, transform().rotation());
+    eng::GameObject* blood = eng::spawn(scene(), bleeding->bloodEffect, hitInfo.point, transform().rotation());
     if (!blood) return;
     blood->transform().setParent(&transform(), true);
     blood->transform().rotate({0.0f, 180.0f, 0.0f});

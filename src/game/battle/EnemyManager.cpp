@@ -272,7 +272,7 @@ void EnemyManager::onContact(eng::GameObject& other) {
         StartSequence(IeHitTrapRock());
     } else if (name == kTrapBomb) {
         other.setActive(false);
-        if (!Explosion.empty()) scene().instantiate(Explosion, transform().position(), glm::quat(1, 0, 0, 0));
+        if (!Explosion.empty()) eng::spawn(scene(), Explosion, transform().position(), glm::quat(1, 0, 0, 0));
     }
 }
 
@@ -373,6 +373,12 @@ void EnemyManager::OnReuse() {
     burstClock_ = 0.0f;
     resting_ = false;
     dead_ = false;
+}
+
+void EnemyManager::spawnsAhead(int copies, std::vector<std::pair<std::string, int>>& out) const {
+    out.emplace_back(ragdoll, copies);
+    out.emplace_back(bloodEffect, 2 * copies);
+    out.emplace_back(Explosion, 0);  // kept, built on first use: blasts are rare and hold no humanoid
 }
 
 void EnemyManager::leaveRagdoll(bool IsFire) {

@@ -46,7 +46,7 @@ struct colorRenderer {
     std::vector<glm::vec4> originalColors;  // one per material, in material order
 };
 
-class EnemyManager final : public eng::Behaviour, public eng::Poolable {
+class EnemyManager final : public eng::Behaviour, public eng::Poolable, public eng::SpawnsPooled {
 public:
     // Names of the other colliders an enemy reacts to.
     static constexpr const char* kTower = "Tower";
@@ -103,6 +103,9 @@ public:
     void OnTriggerEnter(eng::Collider& other) override;
     // Taken again from a pool: the state of a fresh copy before its Start.
     void OnReuse() override;
+    // Built ahead with its copies: a fallen body each, blood for two hits each
+    // (it lies 1.5 s); the blast of a bomb trap is kept by the pool, not built ahead.
+    void spawnsAhead(int copies, std::vector<std::pair<std::string, int>>& out) const override;
     // What a contact with the object `other` does, by its name.
     void onContact(eng::GameObject& other);
 

@@ -11,7 +11,15 @@ namespace game {
 
 void Explosion::Start() {
     sphereCollider = gameObject().getComponent<eng::SphereCollider>();
+    if (auto* sphere = sphereCollider.get(); sphere && builtRadius_ < 0.0f) builtRadius_ = sphere->radius();
     explode();
+}
+
+void Explosion::OnReuse() {
+    if (auto* sphere = sphereCollider.get()) {
+        if (builtRadius_ >= 0.0f) sphere->setRadius(builtRadius_);
+        sphere->setEnabled(true);
+    }
 }
 
 void Explosion::explode() {
@@ -35,6 +43,7 @@ void Explosion::explode() {
 eng::Sequence Explosion::removeCollider() {
     co_await eng::WaitSeconds{kColliderSeconds};
     if (auto* sphere = sphereCollider.get()) sphere->setEnabled(false);
+    if (auto* shown = flash.get()) shown->setActive(false);
 }
 
 void Explosion::Update() {

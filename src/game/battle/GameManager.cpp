@@ -67,6 +67,14 @@ void GameManager::Start() {
     // The next-day button raises SelectedLevel without a bound: past the last
     // day the battle replays the last level instead of reading past the list.
     CurrentLevel = Levels.empty() ? 0 : std::clamp(MenuManager::SelectedLevel, 0, int(Levels.size()) - 1);
+    if (!Levels.empty()) {
+        // Copies built now, as the scene opens, so that the battle's frames take
+        // and hand back enemies, bodies and effects instead of building them.
+        std::vector<std::string> sent;
+        for (const EnemyType& group : Levels[CurrentLevel].LevelEnemies)
+            sent.insert(sent.end(), static_cast<std::size_t>(std::max(group.EnemyCount, 0)), group.Prefab);
+        scene().system<eng::ObjectPool>().reserveFor(sent, kEnemyCopiesAhead);
+    }
 
     const auto paths = pathsForDraw(eng::Random::range(0, 100));
     FirstSP = paths[0];

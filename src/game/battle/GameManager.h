@@ -40,6 +40,9 @@ inline constexpr int kSpareArrows = 12;
 class GameManager final : public eng::Behaviour {
 public:
     static inline eng::Ref<GameManager> Instance;
+    // Copies of each enemy kind of the day built as the scene opens, at most:
+    // one walking, one just dead (its copy is handed back at the end of that frame).
+    static constexpr int kEnemyCopiesAhead = 2;
 
     // --- scene data ---
     std::array<eng::Ref<eng::GameObject>, kHeroCount> Players;         // the archer of each hero

@@ -26,7 +26,7 @@ void Ragdoll::StartFire() {
 
 void Ragdoll::DeadEffect() {
     if (IsNoDeadEffect || EnemyDiePS.empty()) return;
-    scene().instantiate(EnemyDiePS, transform().position(), glm::quat(1, 0, 0, 0));
+    eng::spawn(scene(), EnemyDiePS, transform().position(), glm::quat(1, 0, 0, 0));
 }
 
 }  // namespace game

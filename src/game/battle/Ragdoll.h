@@ -10,7 +10,7 @@
 
 namespace game {
 
-class Ragdoll final : public eng::Behaviour, public eng::Poolable {
+class Ragdoll final : public eng::Behaviour, public eng::Poolable, public eng::SpawnsPooled {
 public:
     // Seconds a body lies before it vanishes.
     static constexpr float kLieSeconds = 2.0f;
@@ -29,6 +29,10 @@ public:
     // Taken again from a pool: nothing of its own to put back; its Start runs
     // again and lays it down afresh.
     void OnReuse() override {}
+    // Built ahead with its copies: the effect of each one's vanishing.
+    void spawnsAhead(int copies, std::vector<std::pair<std::string, int>>& out) const override {
+        if (!IsNoDeadEffect) out.emplace_back(EnemyDiePS, copies);
+    }
     void StartFire();
     void DeadEffect();
 

@@ -1,5 +1,6 @@
 #include "game/battle/SkullMenBomb.h"
 
+#include "engine/runtime/ObjectPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -57,7 +58,7 @@ void SkullMenBomb::onContact(eng::GameObject& other) {
 }
 
 void SkullMenBomb::blast() {
-    if (!Explosion.empty()) scene().instantiate(Explosion, transform().position(), glm::quat(1, 0, 0, 0));
+    if (!Explosion.empty()) eng::spawn(scene(), Explosion, transform().position(), glm::quat(1, 0, 0, 0));
 }
 
 }  // namespace game

@@ -74,6 +74,9 @@ void ChallengeManager::Start() {
     LevelEnemies.clear();
     for (const EnemyType& group : data->Enemies)
         for (int i = 0; i < group.EnemyCount; ++i) LevelEnemies.push_back(group.Prefab);
+    // Copies built now, as the scene opens, so that the challenge's frames take
+    // and hand back enemies, bodies and effects instead of building them.
+    scene().system<eng::ObjectPool>().reserveFor(LevelEnemies, kEnemyCopiesAhead);
     Invoke(kFirstEnemyDelay, [this] { EnemyCome(); });
 }
 

@@ -37,6 +37,9 @@ public:
 
     // Seconds of the challenge's timeline.
     static constexpr float kFirstEnemyDelay = 1.0f;
+    // Copies of each enemy kind built as the scene opens, at most: one walking,
+    // one just dead (its copy is handed back at the end of that frame).
+    static constexpr int kEnemyCopiesAhead = 2;
     static constexpr float kArrowsOutGrace = 2.0f;
     static constexpr float kXpStepSeconds = 0.051f;
 

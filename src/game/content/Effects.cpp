@@ -119,8 +119,8 @@ void buildExplosion(eng::GameObject& root) {
     eng::GameObject& flash = child(root, "flash", {0, 0.6f, 0});
     auto& glow = addMesh(flash, sphere(1.1f, 10, 7, rgb(0xfff1b8)));
     glow.material().setEmissive({1.0f, 0.75f, 0.3f});
-    eng::Destroy(flash, 0.15f);
-    eng::Destroy(root, 2.0f);
+    blast.flash = &flash;
+    root.addComponent<AutoDestroy>().DTime = 2.0f;
 }
 
 void buildIce(eng::GameObject& root) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/runtime/Engine.h"
@@ -124,8 +125,16 @@ public:
     std::vector<game::SkullMenBomb*> bombers() {
         std::vector<game::SkullMenBomb*> out;
         for (auto* root : scene().roots())
-            if (auto* b = root->getComponent<game::SkullMenBomb>(); b && !root->destroyPending()) out.push_back(b);
+            if (auto* b = root->getComponent<game::SkullMenBomb>(); b && !eng::gone(*root)) out.push_back(b);
         return out;
+    }
+    // The first root of that name in play: not being destroyed, nor parked in
+    // the scene's pool (copies built ahead, and those that went back, stay in
+    // the scene out of sight).
+    eng::GameObject* inPlay(std::string_view name) {
+        for (auto* root : scene().roots())
+            if (root->name() == name && !eng::gone(*root) && root->activeSelf()) return root;
+        return nullptr;
     }
     // Released and still alive, walking or not.
     int alive() { return static_cast<int>(enemies().size() + bombers().size()); }

@@ -191,7 +191,7 @@ TEST(EnemyFreeze, AFrozenDeathLeavesIceInTheIceColourAndDropsTheArrows) {
     for (eng::Transform* shard : ice->transform().children())
         EXPECT_EQ(shard->gameObject().getComponent<eng::MeshRenderer>()->material().color(), r.b.gm().IceColor);
     EXPECT_EQ(arrow.transform().parent(), nullptr) << "the arrow falls loose";
-    EXPECT_EQ(r.b.scene().find("Body_Grunt"), nullptr);
+    EXPECT_EQ(r.b.inPlay("Body_Grunt"), nullptr);
 }
 
 TEST(EnemyFire, ABurningEnemyDiesWithinTwoSecondsAndItsBodyBurns) {
@@ -200,13 +200,13 @@ TEST(EnemyFire, ABurningEnemyDiesWithinTwoSecondsAndItsBodyBurns) {
     e.HitByFireArrow();
     EXPECT_TRUE(e.FirePE->activeSelf());
     ASSERT_TRUE(r.b.runUntil([&] { return r.b.gm().enemyNo() == 2; }, 2.1f)) << "dead within 2 s";
-    eng::GameObject* body = r.b.scene().find("Body_Grunt");
+    eng::GameObject* body = r.b.inPlay("Body_Grunt");
     ASSERT_NE(body, nullptr);
     auto* bones = body->getComponent<game::Ragdoll>();
     EXPECT_TRUE(bones->FirePS->activeInHierarchy());
     EXPECT_EQ(bones->FirePS->transform().parent(), bones->chest.get());
     r.b.run(2.1f);
-    EXPECT_EQ(r.b.scene().find("Body_Grunt"), nullptr) << "the body lies 2 s and vanishes";
+    EXPECT_EQ(r.b.inPlay("Body_Grunt"), nullptr) << "the body lies 2 s and vanishes";
 }
 
 TEST(EnemyTower, ArrivalReleasesTheNextAndBlowsFallEveryTwoSeconds) {

@@ -47,8 +47,8 @@ TEST(EnemyDeath, TheBodyTakesThePoseAndTheStuckArrowsThenLiesTwoSeconds) {
         r.b.run(1.9f);
         EXPECT_TRUE(lying);
         r.b.run(0.2f);
-        EXPECT_FALSE(lying) << "gone after 2 s";
-        EXPECT_EQ(r.b.scene().find("Fx_DeathPuff") != nullptr, !noDeadEffect);
+        EXPECT_TRUE(!lying || eng::gone(*lying)) << "gone after 2 s";
+        EXPECT_EQ(r.b.inPlay("Fx_DeathPuff") != nullptr, !noDeadEffect);
     }
 }
 

@@ -29,7 +29,7 @@ TEST(Bomber, AShotBomberAndABomberAtTheTowerAreBothKills) {
         EXPECT_EQ(b.ui().EarnCoins, game::GameUI::kCoinsPerKill);
         EXPECT_EQ(b.gm().enemyNo(), 2) << "either ending releases the next enemy";
         b.run(0.05f);
-        EXPECT_NE(b.scene().find("Fx_Explosion"), nullptr);
+        EXPECT_NE(b.inPlay("Fx_Explosion"), nullptr);
     }
 }
 

@@ -83,7 +83,7 @@ public:
     // The live enemy (walking or bomber), or null.
     eng::GameObject* enemy() {
         for (auto* root : scene().roots()) {
-            if (root->destroyPending()) continue;
+            if (eng::gone(*root)) continue;  // parked copies built ahead included
             if (auto* e = root->getComponent<game::EnemyManager>(); e && !e->dead()) return root;
             if (auto* b = root->getComponent<game::SkullMenBomb>(); b && !b->done()) return root;
         }
