@@ -232,10 +232,12 @@ std::vector<PlacedGlyph> UiAtlas::layoutText(const ui::UiText& text, float scale
     if (text.text.empty()) return placed;
     scale = scale > 0.0f ? scale : 1.0f;
     const int generation = generation_;
-    Font* f = font(static_cast<int>(std::lround(text.fontSizePixels * scale)), text.bold);
+    float fontPixels = text.fontSizePixels;
+    Font* f = font(static_cast<int>(std::lround(fontPixels * scale)), text.bold);
     if (!f) return placed;
     const float inv = 1.0f / scale;
     const float boxWidth = text.max.x - text.min.x;
+    const float boxHeight = text.max.y - text.min.y;
 
     // Lines: the given breaks, then word wrap where a line is wider than the box.
     const std::vector<char32_t> chars = decodeUtf8(text.text);
@@ -257,19 +259,42 @@ std::vector<PlacedGlyph> UiAtlas::layoutText(const ui::UiText& text, float scale
         for (std::size_t i = 0; i < line.size(); ++i) w += advanceOf(line[i], i + 1 < line.size() ? line[i + 1] : 0);
         return w;
     };
-    std::vector<std::vector<char32_t>> wrapped;
-    for (auto& line : lines) {
-        while (boxWidth > 0.0f && line.size() > 1 && widthOf(line) > boxWidth + 0.5f) {
-            // Break at the last space that fits; a single long word stays whole.
-            std::size_t cut = 0;
-            for (std::size_t i = 1; i < line.size(); ++i)
-                if (line[i] == U' ' && widthOf({line.begin(), line.begin() + static_cast<std::ptrdiff_t>(i)}) <= boxWidth)
-                    cut = i;
-            if (cut == 0) break;
-            wrapped.emplace_back(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(cut));
-            line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(cut) + 1);
+    auto wrap = [&] {
+        std::vector<std::vector<char32_t>> out;
+        for (std::vector<char32_t> line : lines) {
+            while (boxWidth > 0.0f && line.size() > 1 && widthOf(line) > boxWidth + 0.5f) {
+                // Break at the last space that fits; a single long word stays whole.
+                std::size_t cut = 0;
+                for (std::size_t i = 1; i < line.size(); ++i)
+                    if (line[i] == U' ' &&
+                        widthOf({line.begin(), line.begin() + static_cast<std::ptrdiff_t>(i)}) <= boxWidth)
+                        cut = i;
+                if (cut == 0) break;
+                out.emplace_back(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(cut));
+                line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(cut) + 1);
+            }
+            out.push_back(std::move(line));
         }
-        wrapped.push_back(std::move(line));
+        return out;
+    };
+    std::vector<std::vector<char32_t>> wrapped = wrap();
+    if (text.shrinkToFit && boxWidth > 0.0f && boxHeight > 0.0f) {
+        // Smaller steps until the wrapped text fits its box, down to a floor
+        // that keeps it readable (past that it overflows as it would unfitted).
+        auto fits = [&] {
+            if (static_cast<float>(f->lineSkip) * inv * static_cast<float>(wrapped.size()) > boxHeight + 0.5f)
+                return false;
+            return std::all_of(wrapped.begin(), wrapped.end(),
+                               [&](const std::vector<char32_t>& line) { return widthOf(line) <= boxWidth + 0.5f; });
+        };
+        const float floor = text.fontSizePixels * ui::kSmallestFitFraction;
+        while (!fits() && fontPixels > floor) {
+            fontPixels = std::max(floor, fontPixels * 0.92f);
+            Font* smaller = font(static_cast<int>(std::lround(fontPixels * scale)), text.bold);
+            if (!smaller) break;
+            f = smaller;
+            wrapped = wrap();
+        }
     }
 
     const float lineHeight = static_cast<float>(f->lineSkip) * inv;

@@ -77,7 +77,7 @@ void buildDrawList(const Scene& scene, UiDrawList& out) {
                 item.text = {.min = box.min, .max = box.max, .text = txt->text(),
                              .fontSizePixels = txt->fontSize() * box.scale.y, .color = color,
                              .align = txt->align(), .valign = txt->valign(), .bold = txt->bold(),
-                             .clipRect = n.clip};
+                             .shrinkToFit = txt->shrinkToFit(), .clipRect = n.clip};
             } else {
                 continue;
             }

@@ -86,6 +86,10 @@ public:
     void setVAlign(TextVAlign a) { valign_ = a; }
     [[nodiscard]] bool bold() const { return bold_; }
     void setBold(bool on) { bold_ = on; }
+    // Set smaller (down to kSmallestFitFraction of fontSize) where the wrapped
+    // text would spill over its rect; a text that fits is drawn as it is.
+    [[nodiscard]] bool shrinkToFit() const { return shrinkToFit_; }
+    void setShrinkToFit(bool on) { shrinkToFit_ = on; }
 
 private:
     std::string text_;
@@ -93,6 +97,7 @@ private:
     TextAlign align_ = TextAlign::Center;
     TextVAlign valign_ = TextVAlign::Middle;
     bool bold_ = false;
+    bool shrinkToFit_ = false;
 };
 
 }  // namespace eng::ui

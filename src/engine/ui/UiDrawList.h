@@ -29,6 +29,9 @@ struct UiQuad {
     glm::vec4 clipRect{-1e9f, -1e9f, 1e9f, 1e9f};  // min x, min y, max x, max y
 };
 
+// The smallest share of its size a shrink-to-fit text is set at.
+inline constexpr float kSmallestFitFraction = 0.6f;
+
 struct UiText {
     glm::vec2 min{0.0f};  // the text's rectangle, pixels
     glm::vec2 max{0.0f};
@@ -38,6 +41,9 @@ struct UiText {
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
     bool bold = false;
+    // Shrink the font (to no less than kSmallestFitFraction of it) until the
+    // wrapped text fits the rectangle, rather than spill over its edges.
+    bool shrinkToFit = false;
     glm::vec4 clipRect{-1e9f, -1e9f, 1e9f, 1e9f};
 };
 

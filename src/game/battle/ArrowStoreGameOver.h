@@ -38,7 +38,7 @@ class ArrowStoreGameOver final : public eng::Behaviour {
 public:
     // Rows sit in one line this far apart, reference pixels, at this height.
     static constexpr float kRowSpacing = 100.0f;
-    static constexpr float kRowY = 50.0f;
+    static constexpr float kRowY = 38.0f;
     // The results' message line over the rows while there is a price to pay.
     static constexpr const char* kRefillOffer = "Refill now";
 

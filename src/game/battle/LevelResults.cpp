@@ -135,7 +135,7 @@ eng::Sequence LevelResults::IeCoinAnim() {
     setLabel(ui_.tEarnedCoins, ui_.EarnCoins);
     co_await eng::WaitSeconds{kBannerDelay};
 
-    slideY(ui_.VictoryBg, 215.0f, 0.5f);
+    slideY(ui_.VictoryBg, kResultsBannerY, 0.5f);
     co_await eng::WaitSeconds{kBannerDelay};
 
     if (ui_.GameOverScreen) showChild(ui_.GameOverScreen->transform(), "CoinPS", true);

@@ -173,7 +173,7 @@ eng::Sequence ChallengeManager::IeCoinAnim(bool IsWin) {
     setLabel(tEarnedCoins, EarnCoins);
     co_await eng::WaitSeconds{0.7f};
 
-    slideY(VictoryBg, 250.0f, 0.5f);
+    slideY(VictoryBg, kResultsBannerY, 0.5f);
     co_await eng::WaitSeconds{0.7f};
 
     if (IsWin && GameoverScreen) showChild(GameoverScreen->transform(), "CoinPS", true);
@@ -224,7 +224,9 @@ eng::Sequence ChallengeManager::IeXpGameCompletAnim() {
         co_await eng::WaitSeconds{kXpStepSeconds};
     }
 
-    slideY(EarnedXPTF, -200.0f, 0.5f);
+    // Counted into the bar, the points leave the screen (short of that they
+    // stopped half behind the buttons).
+    slideY(EarnedXPTF, -1000.0f, 0.5f);
     co_await eng::WaitSeconds{0.5f};
     slideY(GameCompleteBTNsTF, 0.0f, 0.5f);
     // One write for the whole result, once the coins are counted too: a long

@@ -196,7 +196,7 @@ LocalAdService::Panel buildRewardedPanel(eng::Scene& scene) {
     icon(pill, "coin", "coin", {-230, 0}, 60);
     panel.countdown = &label(pill, "tCountdown", "", kCentre, {35, 0}, {470, 80}, 42, kGold);
     panel.countdown->setBold(true);
-    rect(root, "ProgressBack", {0, -340}, {kStageWidth, 34}, kSlot, 14);
+    rect(root, "ProgressBack", {0, -340}, {kStageWidth, 34}, kTrack, 14);
     eng::ui::Image& bar = rect(root, "Progress", {0, -340}, {kStageWidth - 12, 22}, kGold, 10);
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setFillAmount(0.0f);
@@ -276,12 +276,14 @@ eng::GameObject& buildNewGameScreen(eng::GameObject& home) {
     news.tTitle = &label(box, "tTitle", "", {0.5f, 1}, {-20, -60}, {620, 80}, 48, kGold);
     news.tTitle->setBold(true);
     news.tSubtitle = &label(box, "tSubtitle", "", {0.5f, 1}, {0, -125}, {740, 50}, 30, kSoft);
+    // Its lines start under the subtitle, however few there are.
     news.tNews = &label(box, "tNews", "", kCentre, {0, -20}, {740, 280}, 32);
+    news.tNews->setVAlign(eng::ui::TextVAlign::Top);
     const eng::Ref<NewGameNews> self = news;
     const auto close = [self] {
         if (self) self->BtnClose();
     };
-    button(box, "BtnClose", "", {1, 1}, {-45, -45}, {70, 70}, kRed, "close", close);
+    button(box, "BtnClose", "", {1, 1}, {-55, -55}, {90, 90}, kRed, "close", close);
     button(box, "BtnGo", "LET'S GO", {0.5f, 0}, {0, 70}, {320, 96}, kGreen, "play", close);
     box.setActive(false);
     return box;

@@ -26,6 +26,7 @@
 #include "game/content/UiBuild.h"
 #include "game/design/Design.h"
 #include "game/store/ArrowStore.h"
+#include "game/ui/Widgets.h"
 
 namespace game::content {
 
@@ -203,7 +204,7 @@ void buildWeaponScreen(eng::GameObject& canvas, GameUI& ui) {
     noCoins.addComponent<eng::ui::Text>("Not enough coins for every kind", 36.0f).setColor(rgb(0xff7a6a));
     noCoins.setActive(false);
     ui.NoCoinGO = &noCoins;
-    eng::ui::Button& video = button(box, "VideoAdBtn", "WATCH A VIDEO", kCentre, {380, -370}, {400, 80}, kBlue, "play",
+    eng::ui::Button& video = button(box, "VideoAdBtn", "WATCH A VIDEO", kCentre, {380, -365}, {400, 90}, kBlue, "play",
                                     onUi(ui, [](GameUI& s) { s.BtnShowRewardAds(); }));
     video.gameObject().setActive(false);
     ui.VideoAdBtn = &video.gameObject();
@@ -253,7 +254,7 @@ void buildEndRefill(eng::GameObject& banner, GameUI& ui) {
     auto& refill = part.addComponent<ArrowStoreGameOver>();
     const auto& arrows = Design::get().arrows;
     for (int i = 0; i < static_cast<int>(refill.ArrowGO.size()) && i < static_cast<int>(arrows.size()); ++i) {
-        eng::GameObject& rowGo = uiNode(part, "ArrowGameOver" + std::to_string(i), kCentre, {0, 50}, {88, 88});
+        eng::GameObject& rowGo = uiNode(part, "ArrowGameOver" + std::to_string(i), kCentre, {0, ArrowStoreGameOver::kRowY}, {88, 88});
         rowGo.addComponent<eng::ui::Image>(kSlot).setCornerRadius(16);
         auto& row = rowGo.addComponent<ArrowGameOver>();
         row.data = arrows[i];
@@ -262,7 +263,7 @@ void buildEndRefill(eng::GameObject& banner, GameUI& ui) {
         rowGo.setActive(false);
         refill.ArrowGO[i] = &row;
     }
-    eng::GameObject& pay = uiNode(part, "RefillPanel", kCentre, {0, -82}, {620, 96});
+    eng::GameObject& pay = uiNode(part, "RefillPanel", kCentre, {0, -78}, {620, 96});
     refill.tRefillCoin = &coinAmount(pay, "tRefillCoin", {-150, 0}, 42);
     const eng::Ref<ArrowStoreGameOver> self = refill;
     button(pay, "BtnRefillAllArrow", "REFILL", kCentre, {150, 0}, {280, 88}, kGreen, "", [self] {
@@ -317,33 +318,40 @@ ResultsParts buildResultsScreen(eng::GameObject& canvas) {
     ResultsParts r;
     eng::GameObject& screen = modal(canvas, "GameOverScreen", 0.55f);
     r.screen = &screen;
-    r.tGOTitle = &label(screen, "tGOTitle", "", kCentre, {0, 445}, {1400, 140}, 110, kGold);
+    // Top to bottom: title, the stars (or a loss's tip), the banner where the
+    // results slide it (its centre at kResultsBannerY), the day's line, the
+    // experience on its own plate, the buttons along the bottom edge.
+    r.tGOTitle = &label(screen, "tGOTitle", "", kCentre, {0, 462}, {1400, 120}, 100, kGold);
     r.tGOTitle->setBold(true);
 
-    eng::GameObject& banner = card(screen, "VictoryBg", {0, 215}, {1000, 300}, kCard);
+    eng::GameObject& banner = card(screen, "VictoryBg", {0, kResultsBannerY}, {1000, 280}, kCard);
     r.banner = &banner;
     r.VictoryBg = banner.getComponent<eng::ui::RectTransform>();
-    r.tGOMsg = &label(banner, "tGOMsg", "", kCentre, {0, 118}, {900, 44}, 34, kSoft);
+    r.tGOMsg = &label(banner, "tGOMsg", "", kCentre, {0, 108}, {900, 44}, 34, kSoft);
     eng::GameObject& coinPart = panel(banner, "GameOverCoinBase");
     r.tEarnedCoins = &coinAmount(coinPart, "tEarnedCoins", {10, -10}, 96);
     r.coinPart = &coinPart;
 
     // The coin shower over the banner while the purse is paid.
-    eng::GameObject& shower = uiNode(screen, "CoinPS", kCentre, {0, 215}, {1000, 300});
+    eng::GameObject& shower = uiNode(screen, "CoinPS", kCentre, {0, kResultsBannerY}, {1000, 280});
     const glm::vec2 spots[] = {{-420, 90}, {-330, -80}, {-200, 120}, {230, 110}, {330, -90}, {430, 60}, {-470, -20}, {470, -40}};
     for (int i = 0; i < 8; ++i)
         image(shower, "coin", kCentre, spots[i], glm::vec2(44.0f + 8.0f * (i % 3)), glm::vec4(1.0f), "coin")
             .setRaycastTarget(false);
     shower.setActive(false);
 
-    eng::GameObject& xp = uiNode(screen, "MainXpTF", kCentre, {0, -115}, {1100, 210});
+    eng::GameObject& xp = uiNode(screen, "MainXpTF", kCentre, {0, -200}, {1100, 210});
     r.MainXpTF = xp.getComponent<eng::ui::RectTransform>();
+    // Without a plate the bar and its numbers stood on the battlefield itself.
+    eng::GameObject& plate = uiNode(xp, "XpPlate", kCentre, {0, -5}, {1180, 250});
+    plate.addComponent<eng::ui::Image>(kOverField).setCornerRadius(28);
+    plate.getComponent<eng::ui::Image>()->setRaycastTarget(false);
     eng::GameObject& badge = uiNode(xp, "XplevelBG", kCentre, {-440, 0}, {170, 170});
     badge.addComponent<eng::ui::Image>(kGold, "star");
     r.XplevelBG = badge.getComponent<eng::ui::RectTransform>();
     r.tXpLevel = &label(badge, "tXpLevel", "", kCentre, {0, -6}, {120, 70}, 54, rgb(0x3a2a08));
     r.tXpLevel->setBold(true);
-    image(xp, "XpBarBack", kCentre, {60, 0}, {660, 46}, kSlot).setCornerRadius(14);
+    image(xp, "XpBarBack", kCentre, {60, 0}, {660, 46}, kTrack).setCornerRadius(14);
     eng::ui::Image& bar = image(xp, "XpBar", kCentre, {60, 0}, {644, 32}, rgb(0x4fb0ff));
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setFillAmount(0.0f);
@@ -364,21 +372,16 @@ namespace {
 // their place, under the title) and the day with its kills and head shots
 // between the banner and the experience.
 void buildSummary(eng::GameObject& screen, GameUI& ui) {
-    if (ui.tGOTitle)
-        if (auto* title = ui.tGOTitle->gameObject().getComponent<eng::ui::RectTransform>()) {
-            title->setAnchoredPosition({0, 470});
-            title->setSizeDelta({1400, 130});
-        }
     for (int i = 0; i < 3; ++i) {
         eng::ui::Image& star = image(screen, "ResultStar" + std::to_string(i), kCentre,
-                                     {-120.0f + 120.0f * i, i == 1 ? 395.0f : 385.0f}, {100, 100}, kGold, "star");
+                                     {-110.0f + 110.0f * i, i == 1 ? 352.0f : 345.0f}, {90, 90}, kGold, "star");
         star.setRaycastTarget(false);
         star.gameObject().setActive(false);
         ui.ResultStars[i] = &star;
     }
-    ui.tResultTip = &label(screen, "tResultTip", "", kCentre, {0, 385}, {1500, 56}, 40, kSoft);
+    ui.tResultTip = &label(screen, "tResultTip", "", kCentre, {0, 345}, {1500, 56}, 40, kSoft);
     ui.tResultTip->gameObject().setActive(false);
-    ui.tResultStats = &label(screen, "tResultStats", "", kCentre, {0, 15}, {1100, 52}, 38);
+    ui.tResultStats = &label(screen, "tResultStats", "", kCentre, {0, -45}, {1100, 52}, 38);
     ui.tResultStats->setBold(true);
 }
 

@@ -77,7 +77,7 @@ AchiementView& buildAchievementEntry(eng::Transform& parent) {
     image(go, "Badge", kCentre, {-670, 0}, {100, 100}, kGold, "trophy").setRaycastTarget(false);
     view.AchiementText = &entryText(go, "AchiementText", {-200, 28}, {810, 60}, 40);
     view.AchiementText->setBold(true);
-    image(go, "ProgressBack", kCentre, {-270, -34}, {670, 28}, glm::vec4(0, 0, 0, 0.45f)).setCornerRadius(12);
+    image(go, "ProgressBack", kCentre, {-270, -34}, {670, 28}, kTrack).setCornerRadius(12);
     eng::ui::Image& bar = image(go, "ProgressBar", kCentre, {-270, -34}, {660, 18}, rgb(0x4fb0ff));
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setCornerRadius(9);

@@ -6,6 +6,7 @@
 // work fills; pop-ups (statistics, experience, hero unlock).
 #include "game/content/MenuScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -120,7 +121,9 @@ eng::ui::Image& veil(eng::GameObject& canvas, std::string name) {
 // A pop-up card, hidden until it scales in.
 eng::GameObject& popup(eng::GameObject& canvas, std::string name, const std::string& title, glm::vec2 size,
                        std::function<void()> onClose) {
-    eng::GameObject& box = card(canvas, std::move(name), {0, 0}, size, kCard);
+    // Opaque: over the home screen the card's slight see-through let the
+    // labels under it (the news card's lines) show through its own.
+    eng::GameObject& box = card(canvas, std::move(name), {0, 0}, size, glm::vec4(glm::vec3(kCard), 1.0f));
     label(box, "title", title, {0.5f, 1}, {0, -70}, {size.x - 200, 80}, 56, kGold).setBold(true);
     button(box, "BtnClose", "", {1, 1}, {-60, -60}, {90, 90}, kRed, "close", std::move(onClose));
     box.setActive(false);
@@ -144,7 +147,7 @@ void buildTopBar(eng::GameObject& canvas, MenuManager& menu) {
     image(coins, "coin", {0, 0.5f}, {52, 0}, {70, 70}, glm::vec4(1.0f), "coin").setRaycastTarget(false);
     menu.tCoin = &label(coins, "tCoin", "0", kCentre, {10, 0}, {170, 80}, 52, kGold);
     menu.tCoin->setBold(true);
-    button(coins, "BtnStore", "", {1, 0.5f}, {-44, 0}, {72, 72}, kGreen, "plus", onMenu(menu, [](MenuManager& m) { m.BtnStore(); }));
+    button(coins, "BtnStore", "", {1, 0.5f}, {-48, 0}, {84, 84}, kGreen, "plus", onMenu(menu, [](MenuManager& m) { m.BtnStore(); }));
 
     eng::ui::Button& level = button(bar, "BtnExperience", "", kCentre, {-170, 0}, {200, 96}, kSlot, "",
                                     onMenu(menu, [](MenuManager& m) { m.BtnExperience(); }));
@@ -247,6 +250,9 @@ void buildLevelScreen(eng::GameObject& canvas, MenuManager& menu) {
     for (int d = 0; d < days; ++d) {
         eng::ui::Button& b = button(content, std::to_string(d), "", kCentre, {0, 0}, {220, 160}, kBlue);
         label(b.gameObject(), "tDay", std::to_string(d + 1), kCentre, {0, 0}, {200, 120}, 64).setBold(true);
+        eng::ui::Image& lock = image(b.gameObject(), "LockIcon", kCentre, {74, 38}, {44, 44}, glm::vec4(1.0f), "lock");
+        lock.setRaycastTarget(false);
+        lock.gameObject().setActive(false);
         const eng::Ref<eng::GameObject> self = b.gameObject();
         b.onClick.add(onMenu(menu, [self](MenuManager& m) {
             if (self) m.BtnDayLevel(self->name());
@@ -304,6 +310,18 @@ void buildTrapPanel(eng::GameObject& box, MenuManager& menu) {
     const auto& traps = Design::get().traps;
     menu.TrapStorePos = rowLayouts(store, "TrapStorePos", static_cast<int>(traps.size()));
     for (const TrapsData& data : traps) menu.trapStores.emplace_back(&buildTrapRow(store, data));
+    // Shown by the menu while no trap is open yet.
+    if (!traps.empty()) {
+        const auto first = std::min_element(traps.begin(), traps.end(), [](const TrapsData& a, const TrapsData& b) {
+            return a.MaxLevel < b.MaxLevel;
+        });
+        eng::GameObject& none = uiNode(store, "NoTrapsYet", kCentre, {0, 40}, {1000, 300});
+        image(none, "icon", kCentre, {0, 70}, {140, 140}, glm::vec4(1.0f), first->TrapImage).setRaycastTarget(false);
+        label(none, "caption", first->TrapName + " opens at experience level " + std::to_string(first->MaxLevel),
+              kCentre, {0, -60}, {1000, 56}, 40, kSoft);
+        label(none, "hint", "Win days to gain experience", kCentre, {0, -115}, {1000, 44}, 32, kSoft);
+        none.setActive(false);
+    }
     store.setActive(false);
 }
 
@@ -449,7 +467,7 @@ void buildStatistics(eng::GameObject& canvas, MenuManager& menu) {
     menu.tArrowFire = &label(box, "tArrowFire", "", kCentre, {0, 140}, {860, 60}, 40);
     menu.tEnemyKills = &label(box, "tEnemyKills", "", kCentre, {0, 60}, {860, 60}, 40);
     label(box, "accuracy", "ACCURACY", kCentre, {0, -30}, {860, 50}, 32, kSoft);
-    image(box, "StatisticsBarBack", kCentre, {-60, -110}, {640, 50}, kSlot).setCornerRadius(16);
+    image(box, "StatisticsBarBack", kCentre, {-60, -110}, {640, 50}, kTrack).setCornerRadius(16);
     eng::ui::Image& bar = image(box, "StatisticsBar", kCentre, {-60, -110}, {624, 34}, kGreen);
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setCornerRadius(12);
@@ -466,7 +484,7 @@ void buildExperience(eng::GameObject& canvas, MenuManager& menu) {
     label(box, "pointsCaption", "Experience points", kCentre, {0, 120}, {860, 50}, 32, kSoft);
     menu.tExperiencePoints = &label(box, "tExperiencePoints", "0", kCentre, {0, 55}, {860, 80}, 64, kGold);
     menu.tExperiencePoints->setBold(true);
-    image(box, "ExperiencebarBack", kCentre, {0, -45}, {760, 50}, kSlot).setCornerRadius(16);
+    image(box, "ExperiencebarBack", kCentre, {0, -45}, {760, 50}, kTrack).setCornerRadius(16);
     eng::ui::Image& bar = image(box, "Experiencebar", kCentre, {0, -45}, {744, 34}, rgb(0x4fb0ff));
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setCornerRadius(12);

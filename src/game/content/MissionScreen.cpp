@@ -49,14 +49,16 @@ void buildRow(eng::GameObject& box, MissionUI& ui, int m) {
     title.setBold(true);
     title.setAlign(eng::ui::TextAlign::Left);
 
-    image(row, "StatusBarBack", kCentre, {-350, -40}, {500, 40}, kCard).setCornerRadius(14);
+    image(row, "StatusBarBack", kCentre, {-350, -40}, {500, 40}, kTrack).setCornerRadius(14);
     eng::ui::Image& bar = image(row, "StatusBar", kCentre, {-350, -40}, {488, 28}, kGreen);
     bar.setFillMethod(eng::ui::FillMethod::Horizontal);
     bar.setCornerRadius(10);
     bar.setFillAmount(0.0f);
     ui.StatusBar[m] = &bar;
-    eng::ui::Text& status = label(row, "tStatus" + std::to_string(m), "0/0", kCentre, {0, -40}, {180, 60}, 40, kGold);
+    // Left-aligned just past the bar, so "0/3" and "0/50" start in one column.
+    eng::ui::Text& status = label(row, "tStatus" + std::to_string(m), "0/0", kCentre, {6, -40}, {180, 60}, 40, kGold);
     status.setBold(true);
+    status.setAlign(eng::ui::TextAlign::Left);
     (m == 0 ? ui.tStatus0 : m == 1 ? ui.tStatus1 : ui.tStatus2) = &status;
 
     eng::GameObject& locked = plate(row, "LockBtn", kGrey, "lock", "LOCKED", ui.tLockPrice[m]);

@@ -50,6 +50,9 @@ eng::ui::Text& label(eng::GameObject& parent, std::string name, const std::strin
     t.setFontSize(fontSize);
     t.setColor(color);
     t.setAlign(eng::ui::TextAlign::Center);
+    // A name or caption longer than its box (a long bow name, a translated
+    // word) is set smaller rather than run into its neighbours.
+    t.setShrinkToFit(true);
     return t;
 }
 

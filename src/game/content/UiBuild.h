@@ -24,6 +24,7 @@ inline const glm::vec4 kBlue = rgb(0x3d7bd9);  // navigation
 inline const glm::vec4 kRed = rgb(0xd9623d);  // close, off
 inline const glm::vec4 kGrey = rgb(0x5d6673);  // minor actions
 inline const glm::vec4 kSoft{1.0f, 1.0f, 1.0f, 0.82f};      // secondary text
+inline const glm::vec4 kTrack{1.0f, 1.0f, 1.0f, 0.16f};     // the empty part of every progress bar
 inline constexpr glm::vec2 kCentre{0.5f, 0.5f};
 }  // namespace palette
 

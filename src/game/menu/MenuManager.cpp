@@ -175,9 +175,13 @@ void MenuManager::SetLevels() {
         if (day->transform().childCount() == 0) continue;
         auto* label = day->transform().child(0).gameObject().getComponent<eng::ui::Text>();
         if (!label) continue;
-        if (static_cast<int>(i) > playerData.CurrentLevel) {
+        const bool locked = static_cast<int>(i) > playerData.CurrentLevel;
+        // A locked day looks disabled, not like the open ones in another word.
+        showChild(day->transform(), "LockIcon", locked);
+        if (locked) {
             label->setText("LOCK");
             label->setFontSize(40.0f);
+            if (auto* face = day->getComponent<eng::ui::Image>()) face->setColor(DisableBtnSprite);
         } else {
             label->setText(std::to_string(i + 1));
         }
@@ -500,6 +504,8 @@ void MenuManager::SetTrapStoreScreen() {
         shown.push_back(row.get());
     }
     placeRows(shown, TrapStorePos);
+    // Before the first trap opens the panel says when it will, rather than stand empty.
+    if (TrapStore) showChild(TrapStore->transform(), "NoTrapsYet", shown.empty());
 }
 
 void MenuManager::selectTab(const eng::Ref<eng::GameObject>& panel, const eng::Ref<eng::ui::Image>& tab) {

@@ -35,6 +35,10 @@ inline void setShown(const eng::Ref<eng::GameObject>& go, bool on) {
     if (go) go->setActive(on);
 }
 
+// Where the results' banner comes to rest: its centre's height over the
+// screen's centre, reference pixels. The results screens are laid out around it.
+inline constexpr float kResultsBannerY = 150.0f;
+
 // The results' moves of a rect, each nothing when the rect is gone: placed at
 // an anchored position, its anchored y tweened, its scale tweened.
 inline void place(const eng::Ref<eng::ui::RectTransform>& r, glm::vec2 at) {

@@ -32,7 +32,7 @@ TEST(Results, TheRefillPanelLaysItsRowsOutInOneLine) {
             EXPECT_EQ(row.gameObject().activeSelf(), i < c.xs.size()) << "row " << i;
             if (i < c.xs.size()) {
                 EXPECT_EQ(row.gameObject().getComponent<eng::ui::RectTransform>()->anchoredPosition(),
-                          glm::vec2(c.xs[i], 50.0f));
+                          glm::vec2(c.xs[i], game::ArrowStoreGameOver::kRowY));
             }
         }
         EXPECT_EQ(panel.RefillCoin, 2);

@@ -80,6 +80,15 @@ TEST(MenuDays, OpenDaysUpToCurrentLevelAndALockedDayDoesNothing) {
     m.tapAndSettle("BtnPlay");
     for (int d = 0; d < 5; ++d) EXPECT_EQ(m.text("DayGrid/" + std::to_string(d) + "/tDay"), std::to_string(d + 1));
     EXPECT_EQ(m.text("DayGrid/5/tDay"), "LOCK");
+    // Locked days wear the lock and the disabled colour; open ones neither.
+    for (const int d : {4, 5}) {
+        SCOPED_TRACE("day " + std::to_string(d + 1));
+        const bool locked = d == 5;
+        EXPECT_EQ(m.shown("DayGrid/" + std::to_string(d) + "/LockIcon"), locked);
+        eng::GameObject* day = m.menu().DayLevels[static_cast<std::size_t>(d)].get();
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->getComponent<eng::ui::Image>()->color() == m.menu().DisableBtnSprite, locked);
+    }
 
     m.tapAndSettle("DayGrid/5");
     EXPECT_EQ(MenuManager::SelectedLevel, 4);

@@ -135,6 +135,30 @@ TEST(MenuStores, TrapsAreBoughtOneAtATimeWithoutLimit) {
     EXPECT_EQ(m.menu().playerData.weapon.Traps[1], 44);
 }
 
+TEST(MenuStores, BeforeTheFirstTrapOpensTheTrapPanelSaysWhen) {
+    // Traps open at levels 4, 2 and 6: the first one opens at level 2.
+    const auto records = [](DesignData& d) {
+        storeRecords(d);
+        const int levels[] = {4, 2, 6};
+        for (std::size_t i = 0; i < d.traps.size() && i < 3; ++i) d.traps[i].MaxLevel = levels[i];
+    };
+    const struct {
+        int level;
+        bool none;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Menu m(atLevel(c.level), records);
+        openWeapons(m);
+        m.tapAndSettle("TrapBtn");
+        EXPECT_EQ(m.shown("TrapStore/NoTrapsYet"), c.none);
+        EXPECT_EQ(m.shown("TrapStore1"), c.level >= 2);
+        if (c.none)
+            EXPECT_EQ(m.text("NoTrapsYet/caption"), m.menu().trapStores[1]->trapView->data.TrapName +
+                                                        " opens at experience level 2");
+    }
+}
+
 TEST(MenuStores, TheTabsShowOnePanelAndMarkTheirTab) {
     Menu m(atLevel(0), storeRecords);
     openWeapons(m);
