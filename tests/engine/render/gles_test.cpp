@@ -80,6 +80,23 @@ protected:
         return {static_cast<int>(p.x), static_cast<int>(p.y)};
     }
 
+    // A white square turned on black, drawn by `view`: the pixels of its
+    // edges that blend into the black (none where the frame is single-sampled).
+    int slantedSquareGreys(OffscreenView& view) {
+        engine_ = std::make_unique<Engine>();
+        camera({0, 0, -5}, {0, 0, 0});
+        auto& r = box({0, 0, 0}, Material{glm::vec4(0, 0, 0, 1)}, {2, 2, 0.1f});
+        r.material().setEmissive({1, 1, 1});
+        r.transform().setEulerAngles({0, 0, 27});
+        view.render(scene());
+        const Image img = view.readPixels();
+        int greys = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (const int v = img.pixel(x, y).x; v > 24 && v < 231) ++greys;
+        return greys;
+    }
+
     static OffscreenView* view_;
     std::unique_ptr<Engine> engine_;
 };
@@ -362,20 +379,7 @@ TEST(Multisampling, TakesWhatTheDeviceAllowsAndNoneWhereItAllowsFewerThanTwo) {
 // A white square turned on black: its slanted edges blend into the black where
 // the frame is multisampled, and stay hard where it is not.
 TEST_F(GlesRender, SlantedEdgesAreSmoothedWithSamplesAndHardWithout) {
-    const auto blended = [&](OffscreenView& view) {
-        engine_ = std::make_unique<Engine>();
-        camera({0, 0, -5}, {0, 0, 0});
-        auto& r = box({0, 0, 0}, Material{glm::vec4(0, 0, 0, 1)}, {2, 2, 0.1f});
-        r.material().setEmissive({1, 1, 1});
-        r.transform().setEulerAngles({0, 0, 27});
-        view.render(scene());
-        const Image img = view.readPixels();
-        int greys = 0;
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x)
-                if (const int v = img.pixel(x, y).x; v > 24 && v < 231) ++greys;
-        return greys;
-    };
+    const auto blended = [&](OffscreenView& view) { return slantedSquareGreys(view); };
     if (view_->renderer().samples() < 2) GTEST_SKIP() << "this device has no multisampling";
     EXPECT_EQ(view_->renderer().samples(), 4);
     EXPECT_GT(blended(*view_), 100);
@@ -415,6 +419,40 @@ TEST_F(GlesRender, TheShaderResolveGivesThePictureOfTheBlit) {
     }
     EXPECT_EQ(differing, 0) << "channels off by more than one step";
     EXPECT_GT(edges, 100) << "the scene has edges whose samples the resolve averages";
+}
+
+// A device that refuses the frame the shader resolve needs still gets a
+// multisampled one, resolved by the blit; one that refuses that too draws
+// single-sampled. What the renderer reports is what it then does.
+TEST_F(GlesRender, ARefusedFrameFallsBackToTheBlitAndThenToSingleSampled) {
+    if (view_->renderer().samples() < 2 || !view_->renderer().resolvesInShader())
+        GTEST_SKIP() << "no multisampled textures here: every frame resolves with a blit";
+    const struct {
+        const char* name;
+        bool resolveInShader;
+        int refusedFrames;
+        int samples;
+        bool inShader;
+    } cases[] = {
+        {"the shader's frame is made", true, 0, 4, true},
+        {"the shader's frame is refused", true, 1, 4, false},
+        {"the shader's frame and the blit's are refused", true, 2, 0, false},
+        {"the blit's frame is refused", false, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = OffscreenView::open({320, 240}, {.resolveInShader = c.resolveInShader, .refusedFrames = c.refusedFrames});
+        ASSERT_NE(view, nullptr);
+        const int greys = slantedSquareGreys(*view);
+        EXPECT_EQ(view->renderer().samples(), c.samples);
+        EXPECT_EQ(view->renderer().resolvesInShader(), c.inShader);
+        if (c.samples > 0)
+            EXPECT_GT(greys, 100) << "the edges are smoothed";
+        else
+            EXPECT_EQ(greys, 0) << "the edges are hard";
+        // The next frame, at the same size, keeps to what the first settled on.
+        EXPECT_EQ(slantedSquareGreys(*view), greys);
+    }
 }
 
 // An error that some earlier call left in the context is not the set-up's

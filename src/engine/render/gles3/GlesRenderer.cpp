@@ -465,6 +465,7 @@ struct GlesRenderer::Impl {
     void chooseSamples();
     void chooseShaderResolve();
     void prepareFrame(glm::ivec2 viewport);
+    bool makeFrame(glm::ivec2 viewport);
     void releaseMultisampling();
     void resolveFrame(glm::ivec2 viewport);
     GpuMesh* upload(const MeshPtr& mesh);
@@ -521,7 +522,7 @@ void GlesRenderer::Impl::chooseShaderResolve() {
     if (!resolve) log::debug("resolving the frame with a blit: the resolve shader does not build");
 }
 
-bool GlesRenderer::resolvesInShader() const { return impl_->resolve != 0; }
+bool GlesRenderer::resolvesInShader() const { return impl_->samples > 0 && impl_->resolve != 0; }
 
 void GlesRenderer::Impl::releaseMultisampling() {
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
@@ -533,7 +534,8 @@ void GlesRenderer::Impl::releaseMultisampling() {
 }
 
 // Sizes the multisampled frame to the viewport (anew when the window changed
-// size) and points the passes at it; a device that cannot make it draws
+// size) and points the passes at it. A frame the shader resolve cannot have
+// is tried again for the blit; a device that can make neither draws
 // single-sampled from then on.
 void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
     frameFbo = 0;
@@ -544,6 +546,28 @@ void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
     }
     releaseMultisampling();
     takePendingErrors("making the multisampled frame");
+    if (!makeFrame(viewport) && resolve) {
+        log::debug("resolving the frame with a blit: a {}-sample texture frame of {}x{} cannot be made", samples,
+                   viewport.x, viewport.y);
+        releaseMultisampling();
+        glDeleteProgram(resolve);
+        resolve = 0;
+        (void)makeFrame(viewport);
+    }
+    if (!msaaFbo) {
+        log::debug("no multisampling: a {}-sample frame of {}x{} cannot be made", samples, viewport.x, viewport.y);
+        samples = 0;
+        return;
+    }
+    log::debug("a {}-sample frame of {}x{}, resolved by {}", samples, viewport.x, viewport.y,
+               resolve ? "the renderer's shader" : "a blit");
+    msaaSize = viewport;
+    frameFbo = msaaFbo;
+}
+
+// The multisampled frame for the resolve in use: its colour a texture for the
+// shader, a renderbuffer for the blit. Nothing is kept when it cannot be made.
+bool GlesRenderer::Impl::makeFrame(glm::ivec2 viewport) {
     glGenFramebuffers(1, &msaaFbo);
     glGenRenderbuffers(1, &msaaDepth);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
@@ -563,18 +587,17 @@ void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, viewport.x, viewport.y);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // A refused size or sample count leaves an error behind: taken here, not by the frame's check.
-    const bool refused = glGetError() != GL_NO_ERROR;
-    if (!complete || refused) {
-        log::debug("no multisampling: a {}-sample frame of {}x{} cannot be made", samples, viewport.x, viewport.y);
-        releaseMultisampling();
-        samples = 0;
-        return;
+    // A refused size or sample count leaves errors behind: all taken here, not
+    // by the frame's check nor by the next try.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) complete = false;
+    if (config.refusedFrames > 0) {
+        --config.refusedFrames;
+        complete = false;
     }
-    msaaSize = viewport;
-    frameFbo = msaaFbo;
+    if (!complete) releaseMultisampling();
+    return complete;
 }
 
 void GlesRenderer::Impl::resolveFrame(glm::ivec2 viewport) {

@@ -30,6 +30,9 @@ struct GlesRendererConfig {
     // renderer compiles its blit's shader anew in every process (about 30 ms
     // of a screenshot); on a GPU the blit is the cheap way, so windows keep it.
     bool resolveInShader = false;
+    // For tests: this many tries at making the multisampled frame fail as on a
+    // device that refuses it (the shader's frame first where it is asked for).
+    int refusedFrames = 0;
 };
 
 // The samples a frame is drawn with when `wanted` are asked for and the device
@@ -50,7 +53,8 @@ public:
     // Samples per pixel of the frames drawn now; 0 when they are single-sampled.
     [[nodiscard]] int samples() const;
     // Whether the multisampled frame is resolved by the renderer's own shader
-    // (asked for, and the context allows it) rather than by a blit.
+    // (asked for, and the context allows it) rather than by a blit; false
+    // when the frames are single-sampled.
     [[nodiscard]] bool resolvesInShader() const;
     // Draw calls issued by the last render (all passes).
     [[nodiscard]] int lastDrawCalls() const;
