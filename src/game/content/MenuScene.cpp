@@ -26,6 +26,7 @@
 #include "game/content/Heroes.h"
 #include "game/content/MenuLists.h"
 #include "game/content/MissionScreen.h"
+#include "game/content/ScrollCues.h"
 #include "game/content/StartScenes.h"
 #include "game/content/StoreRows.h"
 #include "game/content/UiBuild.h"
@@ -155,7 +156,7 @@ void buildTopBar(eng::GameObject& canvas, MenuManager& menu) {
     image(level.gameObject(), "star", {0, 0.5f}, {50, 0}, {84, 84}, glm::vec4(1.0f), "star").setRaycastTarget(false);
     menu.tXpLevel = &label(level.gameObject(), "tXpLevel", "0", kCentre, {40, 0}, {110, 80}, 52);
     menu.tXpLevel->setBold(true);
-    label(level.gameObject(), "caption", "LEVEL", kCentre, {-50, -62}, {160, 34}, 28, kSoft);
+    label(level.gameObject(), "caption", "LEVEL", kCentre, {0, -62}, {160, 34}, 28, kSoft);
 }
 
 // --- home ---
@@ -385,6 +386,7 @@ void buildBowPanel(eng::GameObject& box, MenuManager& menu) {
     row.spacing = {kStep - 250.0f, 0};
     for (const BowData& data : bows) buildBowEntry(content, data, menu);
     row.arrange();
+    addSideScrollCues(window, scroll);
     store.setActive(false);
 }
 
