@@ -115,8 +115,11 @@ void EnemyManager::Start() {
 
 void EnemyManager::Update() {
     if (!MenuManager::IsChallengeMode && !(GameUI::Instance && GameUI::Instance->IsGamePlaying)) return;
-    if (IsReachToTower) return;
     const float dt = eng::Time::deltaTime;
+    if (IsReachToTower) {
+        barStep(dt);
+        return;
+    }
     if (freeze) {
         if (playbackSpeed() > kFrozenSpeedFloor) {
             setPlaybackSpeed(playbackSpeed() - 3.0f * dt);
@@ -131,6 +134,7 @@ void EnemyManager::Update() {
     } else {
         setPlaybackSpeed(1.0f);
         burstStep(dt);
+        barStep(dt);
         transform().setPosition(moveTowards(transform().position(), towerPosition, currentSpeed() * dt));
     }
     if (unfreezing) thawStep();
@@ -144,6 +148,18 @@ void EnemyManager::burstStep(float dt) {
     burstClock_ -= phase;
     resting_ = !resting_;
     setBool("Resting", resting_);
+}
+
+void EnemyManager::barStep(float dt) {
+    if (restBarDrop <= 0.0f || !healthBar) return;
+    // As quick as the body drops into its crouch and rises out of it.
+    constexpr float kEaseSeconds = 0.15f;
+    const float to = resting_ && !IsReachToTower ? restBarDrop : 0.0f;
+    const float step = restBarDrop / kEaseSeconds * dt;
+    const float now = barDrop_ + std::clamp(to - barDrop_, -step, step);
+    eng::Transform& bar = healthBar->transform();
+    bar.setLocalPosition(bar.localPosition() + glm::vec3(0, barDrop_ - now, 0));
+    barDrop_ = now;
 }
 
 void EnemyManager::thawStep() {
@@ -372,6 +388,7 @@ void EnemyManager::OnReuse() {
     TotalArrow = 0;
     burstClock_ = 0.0f;
     resting_ = false;
+    barDrop_ = 0.0f;  // the pool has put the health bar back where the template has it
     dead_ = false;
 }
 
@@ -428,6 +445,7 @@ void EnemyManager::leaveRagdoll(bool IsFire) {
 void EnemyManager::leaveIce() {
     if (iceFractured.empty()) return;
     eng::GameObject* ice = scene().instantiate(iceFractured, transform().position(), transform().rotation());
+    if (ice) ice->transform().setLocalScale(glm::vec3(iceScale));
     const glm::vec4 tint = GameManager::Instance ? GameManager::Instance->IceColor : glm::vec4(0.6f, 0.85f, 1, 1);
     if (ice)
         for (eng::Transform* child : ice->transform().children())

@@ -16,6 +16,8 @@
 // A kind may run in bursts (`burstSeconds` above 0): it goes for that long,
 // stands for `restSeconds` with the bool "Resting" set on its controller, and
 // goes again; the clock of the bursts stands still while the enemy is frozen.
+// While it rests its health bar eases down by `restBarDrop`, so it stays over
+// the crouched head, and back up as it goes again (and at the tower).
 //
 // The animation controller of every enemy template has the bool parameters
 // "Idle", "Walking", "Leg Hit", "Headshot", "HitTower" (and "Resting" if it runs
@@ -68,6 +70,7 @@ public:
     std::string Trap;          // rolling-rock impact
     std::string Explosion;     // spawned when stepping on a bomb
     std::string iceFractured;  // ice fragments of a frozen death
+    float iceScale = 1.0f;     // size of those fragments: 1 for a grunt-sized enemy
     eng::Ref<eng::Transform> leg;  // a point on the legs (the arrow keeps leg arrows at its height)
     eng::Ref<eng::GameObject> healthBar;
     eng::Ref<eng::Transform> healthBarFill;  // its x scale is the bar's width, 1 full
@@ -86,6 +89,7 @@ public:
     float TowerHitValue = 5.0f;   // percent of the tower's full health per blow
     float burstSeconds = 0.0f;    // going between rests; 0: it never rests
     float restSeconds = 0.0f;     // standing between bursts
+    float restBarDrop = 0.0f;     // how far the health bar comes down while it rests
 
     // --- state ---
     float lives = 0.0f;
@@ -159,6 +163,8 @@ private:
     void thawStep();
     // Advances the bursts' clock by `dt`, turning from going to resting and back.
     void burstStep(float dt);
+    // Eases the health bar toward its height for the present rest or burst.
+    void barStep(float dt);
     void leaveRagdoll(bool IsFire);
     void leaveIce();
 
@@ -170,6 +176,7 @@ private:
     int TotalArrow = 0;
     float burstClock_ = 0.0f;  // seconds into the present burst or rest
     bool resting_ = false;
+    float barDrop_ = 0.0f;  // how far the health bar is below its height on the template
     bool dead_ = false;
     int life_ = 0;
 };

@@ -386,6 +386,8 @@ std::shared_ptr<const eng::AnimatorController> enemyController(const std::string
     return slot;
 }
 
+float crouchDrop(float height) { return (1.0f - kCrouchHips) * kHipsHeight * height; }
+
 void addEnemyAnimator(eng::GameObject& root, const std::string& kind, const EnemyGait& gait) {
     root.addComponent<eng::Animator>().setController(enemyController(kind, gait));
 }

@@ -33,6 +33,10 @@ struct EnemyGait {
 [[nodiscard]] std::shared_ptr<const eng::AnimatorController> enemyController(const std::string& kind,
                                                                            const EnemyGait& gait);
 
+// How far a skirmisher of HumanoidLook::height `height` drops in its crouch
+// between sprints: its hips', and so about its head's, fall from standing.
+[[nodiscard]] float crouchDrop(float height);
+
 // Adds an Animator running the kind's controller to an enemy's root.
 void addEnemyAnimator(eng::GameObject& root, const std::string& kind, const EnemyGait& gait);
 

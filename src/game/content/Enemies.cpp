@@ -2,6 +2,7 @@
 #include "game/content/Enemies.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/core/ObjectTemplate.h"
@@ -144,6 +145,14 @@ void addRimLight(eng::GameObject& root) {
         for (auto& m : r->materials()) m.setRim(kEnemyRim);
 }
 
+// The ice of a frozen death, sized to the body that shattered: a grunt's at 1,
+// growing with the height and bulk of bigger kinds.
+float iceScale(const HumanoidLook& look) {
+    constexpr float kGruntHeight = 0.9f;
+    constexpr float kGruntBulk = 1.1f;
+    return std::sqrt(look.height / kGruntHeight * (look.bulk / kGruntBulk));
+}
+
 void buildEnemy(eng::GameObject& root, const EnemyKind& kind) {
     root.setTag(kEnemyTag);
     HumanoidBones bones = buildHumanoid(root, kind.look);
@@ -157,6 +166,7 @@ void buildEnemy(eng::GameObject& root, const EnemyKind& kind) {
     enemy.Trap = std::string(fx::RockImpact);
     enemy.Explosion = std::string(fx::Explosion);
     enemy.iceFractured = std::string(fx::IceFractured);
+    enemy.iceScale = iceScale(kind.look);
     enemy.leg = &bones.legs->transform();
     enemy.startLives = kind.startLives;
     enemy.headDamage = kind.headDamage;
@@ -170,6 +180,7 @@ void buildEnemy(eng::GameObject& root, const EnemyKind& kind) {
     enemy.TowerHitValue = kind.towerHitValue;
     enemy.burstSeconds = kind.burstSeconds;
     enemy.restSeconds = kind.restSeconds;
+    if (kind.motion == EnemyMotion::Skirmisher) enemy.restBarDrop = crouchDrop(kind.look.height);
     enemy.IsReachToTower = false;
 
     // Over the head, and over a great helm's plume.

@@ -1,5 +1,8 @@
 // What sets two walking kinds apart from the rest, in the real "Game" scene:
 // the giant's tower shield and the skirmisher's sprints in bursts.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ArcherKit.h"
@@ -89,6 +92,31 @@ TEST_F(GiantShield, AnArrowInTheShieldFallsWithTheBodyAndStaysWhereItStruck) {
     EXPECT_EQ(arrow->transform().parent(), bodyShield);
 }
 
+// ---------------------------------------------------------------- ice of a frozen death
+
+// The scale of each ice fragment a kind leaves when the freeze drains it to death.
+std::vector<float> shardScales(const char* kind) {
+    battletest::Released r(kind);
+    EnemyManager& e = r.enemy();
+    e.lives = 0.5f;
+    e.freezeDamage = 1;
+    e.freeze = true;
+    r.b.run(1.0f);
+    std::vector<float> scales;
+    if (eng::GameObject* ice = r.b.scene().find(std::string(game::content::fx::IceFractured)))
+        for (eng::Transform* shard : ice->transform().children()) scales.push_back(shard->lossyScale().x);
+    return scales;
+}
+
+TEST(FrozenDeath, TheIceIsAGruntsSizeOnAGruntAndLargerOnAGiant) {
+    const std::vector<float> grunt = shardScales(templates::EnemyGrunt.data());
+    const std::vector<float> giant = shardScales(templates::EnemyGiant.data());
+    ASSERT_FALSE(grunt.empty());
+    ASSERT_EQ(giant.size(), grunt.size()) << "the same fragments, only larger";
+    for (float s : grunt) EXPECT_FLOAT_EQ(s, 1.0f) << "a grunt's ice is as it always was";
+    for (float s : giant) EXPECT_GT(s, 1.4f) << "a giant's ice is sized to its body";
+}
+
 // ---------------------------------------------------------------- the skirmisher's bursts
 
 using battletest::hitPart;
@@ -107,6 +135,7 @@ struct Skirmisher : Released {
         e.legDamage = e.chestDamage = 1;
     }
     float headHeight() { return enemy().transform().findDeep(EnemyManager::kHead)->position().y; }
+    float barHeight() { return enemy().healthBar->transform().position().y; }
     // Frames until resting() turns to `to`; -1 if it does not within `seconds`.
     int framesUntilResting(bool to, float seconds) {
         for (int n = 1; n <= static_cast<int>(seconds / kFrame) + 1; ++n) {
@@ -144,6 +173,24 @@ TEST(SkirmisherBursts, ItSprintsThenCrouchesStillWithItsHeadDownThenSprintsAgain
                 e.runSpeed * 2.0f * kFrame);
     s.b.run(0.3f);
     EXPECT_EQ(e.animator()->currentStateName(0), "Crouch");
+}
+
+TEST(SkirmisherBursts, ItsHealthBarComesDownWithTheCrouchAndBackUpWithTheSprint) {
+    Skirmisher s;
+    EnemyManager& e = s.enemy();
+    s.b.run(0.5f);
+    const float standingBar = s.barHeight();
+    const float standingGap = standingBar - s.headHeight();
+    ASSERT_GT(s.framesUntilResting(true, Skirmisher::kBurst), 0);
+    EXPECT_GT(s.barHeight(), standingBar - 0.5f * e.restBarDrop) << "it eases down, not in one jump";
+    s.b.run(0.4f);
+    const float crouchedBar = s.barHeight();
+    EXPECT_LT(crouchedBar, standingBar - 0.3f) << "the bar comes down with the body";
+    EXPECT_GT(crouchedBar, s.headHeight()) << "and stays over the crouched head";
+    EXPECT_LT(crouchedBar - s.headHeight(), standingGap + 0.15f) << "no higher over it than over a standing head";
+    ASSERT_GT(s.framesUntilResting(false, Skirmisher::kRest), 0);
+    s.b.run(0.3f);
+    EXPECT_NEAR(s.barHeight(), standingBar, 1e-4f) << "back at its height with the sprint";
 }
 
 TEST(SkirmisherBursts, HitsTakenWhileItCrouchesShowOnlyWhenItSprintsAgain) {
@@ -193,9 +240,12 @@ TEST(SkirmisherBursts, APooledSkirmisherThatDiedCrouchingComesBackSprinting) {
     eng::GameObject* go = pool.take(kind, {0, 0, 40}, glm::quat(1, 0, 0, 0));
     ASSERT_NE(go, nullptr);
     auto* e = go->getComponent<EnemyManager>();
+    eng::Transform& bar = e->healthBar->transform();
+    const float barTop = bar.localPosition().y;
     const int toRest = static_cast<int>(e->burstSeconds / kFrame) + 5;
-    f.run(toRest);
+    f.run(toRest + 12);  // into the crouch, the health bar down with it
     ASSERT_TRUE(e->resting());
+    ASSERT_LT(bar.localPosition().y, barTop - 0.3f);
     e->die(false, false);
     f.run(1);
     ASSERT_EQ(pool.take(kind, {0, 0, 40}, glm::quat(1, 0, 0, 0)), go);
@@ -203,6 +253,7 @@ TEST(SkirmisherBursts, APooledSkirmisherThatDiedCrouchingComesBackSprinting) {
     EXPECT_FALSE(e->resting());
     EXPECT_EQ(e->currentSpeed(), e->runSpeed);
     EXPECT_FALSE(e->animator()->getBool("Resting"));
+    EXPECT_NEAR(bar.localPosition().y, barTop, 1e-4f) << "its health bar is back over a standing head";
     // And its next rest comes a whole burst after the new release.
     f.run(toRest - 10);
     EXPECT_FALSE(e->resting());
