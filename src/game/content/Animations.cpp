@@ -28,6 +28,8 @@ constexpr float kArmSplay = 8.0f;    // upper arms tilt out from the body about 
 constexpr float kHipsHeight = 0.95f;  // hips above the feet, per unit of HumanoidLook::height
 constexpr int kCycleKeys = 8;         // keys per walking or running cycle
 constexpr float kCrouchHips = 0.57f;  // hips of a crouch, per unit of the standing height
+constexpr float kCrouchLean = 52.0f;  // forward lean of the spine in a crouch, degrees
+constexpr float kSpineToHead = 0.64f;  // the spine's root to the head's, per unit of height (Humanoid.cpp)
 
 constexpr const char* kSides[2] = {"_L", "_R"};
 // The left arm splays out with a negative z, the right with a positive one.
@@ -263,8 +265,10 @@ ClipPtr crouch(float hipsY) {
         keys(*c, "upperarm" + sfx, {{0, {-45, 0, splay(side, 18)}}, {0.5f, {-50, 0, splay(side, 20)}}, {1, {-45, 0, splay(side, 18)}}});
         keys(*c, "forearm" + sfx, {{0, {-55, 0, 0}}, {1, {-55, 0, 0}}});
     }
-    keys(*c, "spine", {{0, {38, 0, 0}}, {0.5f, {41, 0, 0}}, {1, {38, 0, 0}}});
-    keys(*c, "head", {{0, {-30, 0, 0}}, {0.35f, {-30, 22, 0}}, {0.7f, {-30, -22, 0}}, {1, {-30, 0, 0}}});
+    // Bent well forward over the knees, so that from the tower it reads as a
+    // crouch and not only as a shorter figure; the head turns up to look ahead.
+    keys(*c, "spine", {{0, {kCrouchLean, 0, 0}}, {0.5f, {kCrouchLean + 3, 0, 0}}, {1, {kCrouchLean, 0, 0}}});
+    keys(*c, "head", {{0, {-42, 0, 0}}, {0.35f, {-42, 22, 0}}, {0.7f, {-42, -22, 0}}, {1, {-42, 0, 0}}});
     c->addPosition("hips", 0, {0, kCrouchHips * hipsY, 0});
     c->addPosition("hips", 0.5f * c->length(), {0, kCrouchHips * hipsY - 0.01f, 0});
     c->addPosition("hips", c->length(), {0, kCrouchHips * hipsY, 0});
@@ -386,7 +390,11 @@ std::shared_ptr<const eng::AnimatorController> enemyController(const std::string
     return slot;
 }
 
-float crouchDrop(float height) { return (1.0f - kCrouchHips) * kHipsHeight * height; }
+float crouchDrop(float height) {
+    const float hips = (1.0f - kCrouchHips) * kHipsHeight;
+    const float lean = kSpineToHead * (1.0f - std::cos(glm::radians(kCrouchLean)));
+    return (hips + lean) * height;
+}
 
 void addEnemyAnimator(eng::GameObject& root, const std::string& kind, const EnemyGait& gait) {
     root.addComponent<eng::Animator>().setController(enemyController(kind, gait));

@@ -34,7 +34,7 @@ struct EnemyGait {
                                                                            const EnemyGait& gait);
 
 // How far a skirmisher of HumanoidLook::height `height` drops in its crouch
-// between sprints: its hips', and so about its head's, fall from standing.
+// between sprints: its head's fall from standing, with the hips' drop and the lean.
 [[nodiscard]] float crouchDrop(float height);
 
 // Adds an Animator running the kind's controller to an enemy's root.
