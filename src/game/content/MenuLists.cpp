@@ -54,7 +54,8 @@ ChallengeView& buildChallengeEntry(eng::Transform& parent) {
     badge.setRaycastTarget(false);
     view.tNumber = &label(badge.gameObject(), "tNumber", "", kCentre, {0, 0}, {110, 100}, 52);
     view.tNumber->setBold(true);
-    view.tChallenge = &entryText(go, "tChallenge", {-170, 0}, {860, 130}, 36);
+    // Clear of the reward pill to its right (its left edge is at 175).
+    view.tChallenge = &entryText(go, "tChallenge", {-220, 0}, {750, 130}, 36);
 
     eng::ui::Button& play = button(go, "PlayBtn", "PLAY", kCentre, {600, 0}, {260, 104}, kGreen, "play");
     view.PlayBtn = &play.gameObject();

@@ -261,6 +261,7 @@ void buildLevelScreen(eng::GameObject& canvas, MenuManager& menu) {
         menu.DayLevels.push_back(&b.gameObject());
     }
     grid.arrange();
+    addColumnScrollCues(window, scroll);
 }
 
 // --- weapon screen ---
@@ -441,6 +442,7 @@ eng::GameObject& listScreen(eng::GameObject& canvas, std::string name, const std
     column.spacing = {0, 20};
     column.fitHeight = true;
     *parent = &content.transform();
+    addColumnScrollCues(window, scroll);
     return screen;
 }
 

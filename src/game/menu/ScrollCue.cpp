@@ -7,18 +7,17 @@ namespace {
 constexpr float kAtEnd = 1.0f;
 }  // namespace
 
-ScrollCueSides scrollCueSides(float offset, float maxOffset) {
-    return {offset > kAtEnd, offset < maxOffset - kAtEnd};
+ScrollCueSides scrollCueSides(glm::vec2 offset, glm::vec2 maxOffset, bool sideways) {
+    const float at = sideways ? offset.x : offset.y;
+    const float most = sideways ? maxOffset.x : maxOffset.y;
+    return {at > kAtEnd, at < most - kAtEnd};
 }
 
 void ScrollCue::refresh() {
     const eng::ui::ScrollView* view = scroll.get();
     if (!view) return;
     // A view that scrolls both ways is cued along its sideways axis.
-    const bool sideways = view->horizontal;
-    const float offset = sideways ? view->scrollOffset().x : view->scrollOffset().y;
-    const float most = sideways ? view->maxScroll().x : view->maxScroll().y;
-    const ScrollCueSides sides = scrollCueSides(offset, most);
+    const ScrollCueSides sides = scrollCueSides(view->scrollOffset(), view->maxScroll(), view->horizontal);
     if (eng::GameObject* go = before.get(); go && go->activeSelf() != sides.before) go->setActive(sides.before);
     if (eng::GameObject* go = after.get(); go && go->activeSelf() != sides.after) go->setActive(sides.after);
 }

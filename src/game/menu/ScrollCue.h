@@ -6,6 +6,8 @@
 // sideways list, the top of a column), `after` the one at its end. Either may
 // be left unset. The cues follow the view every frame, so a drag, a coast or
 // a jump by setScrollOffset all keep them true.
+#include <glm/vec2.hpp>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -13,15 +15,15 @@
 
 namespace game {
 
-// Which ends have more beyond them, for an offset along the axis and the
-// most it can reach (ScrollView::scrollOffset / maxScroll). Within a reference
-// pixel of an end counts as at it, so a coast that settles a hair short does
-// not leave a cue pointing at nothing.
+// Which ends have more beyond them, for a view's offset and the most it can
+// reach (ScrollView::scrollOffset / maxScroll), along x when `sideways` and
+// along y otherwise. Within a reference pixel of an end counts as at it, so a
+// coast that settles a hair short does not leave a cue pointing at nothing.
 struct ScrollCueSides {
     bool before = false;
     bool after = false;
 };
-[[nodiscard]] ScrollCueSides scrollCueSides(float offset, float maxOffset);
+[[nodiscard]] ScrollCueSides scrollCueSides(glm::vec2 offset, glm::vec2 maxOffset, bool sideways);
 
 class ScrollCue final : public eng::Behaviour {
 public:

@@ -298,3 +298,20 @@ TEST(MenuAchievements, AfterTheLastClaimTheMarkerStaysWhileAMissionRewardWaits) 
     ASSERT_TRUE(on(m, "Achievement0/CompleteBtn"));
     EXPECT_TRUE(m.shown("NotiIcon")) << "the missions' rewards still wait";
 }
+
+// A challenge's task may run to two lines; its box keeps clear of the reward
+// pill and the play button beside it (the longer tasks once ran into "WIN").
+TEST(MenuChallenges, AnEntrysTaskKeepsClearOfItsRewardAndPlayButton) {
+    Menu m({}, [](DesignData& d) { challenges(d, 1); });
+    m.tapAndSettle("BtnChallenges");
+    const auto rect = [&](const std::string& path) {
+        eng::GameObject* go = m.find(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go ? go->getComponent<eng::ui::RectTransform>()->screenRect() : eng::ui::ScreenRect{};
+    };
+    const eng::ui::ScreenRect task = rect("Challenge0/tChallenge");
+    for (const char* beside : {"Challenge0/PlayBtn/Reward", "Challenge0/PlayBtn"}) {
+        const eng::ui::ScreenRect r = rect(beside);
+        EXPECT_LT(task.max.x, r.min.x) << beside;
+    }
+}
