@@ -15,6 +15,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "game/content/Humanoid.h"
 
 namespace game::content {
 
@@ -25,11 +26,9 @@ using ClipPtr = std::shared_ptr<const Clip>;
 
 // The rig's rest pose that clips must keep where they do not move a bone.
 constexpr float kArmSplay = 8.0f;    // upper arms tilt out from the body about z
-constexpr float kHipsHeight = 0.95f;  // hips above the feet, per unit of HumanoidLook::height
 constexpr int kCycleKeys = 8;         // keys per walking or running cycle
 constexpr float kCrouchHips = 0.57f;  // hips of a crouch, per unit of the standing height
 constexpr float kCrouchLean = 52.0f;  // forward lean of the spine in a crouch, degrees
-constexpr float kSpineToHead = 0.64f;  // the spine's root to the head's, per unit of height (Humanoid.cpp)
 
 constexpr const char* kSides[2] = {"_L", "_R"};
 // The left arm splays out with a negative z, the right with a positive one.
@@ -324,7 +323,7 @@ GaitClips gaitClips(const EnemyGait& gait, float hipsY) {
 }
 
 std::shared_ptr<const eng::AnimatorController> buildController(const EnemyGait& gait) {
-    const float hipsY = kHipsHeight * gait.height;
+    const float hipsY = rig::kHipsHeight * gait.height;
     GaitClips clips = gaitClips(gait, hipsY);
 
     using Cond = eng::AnimatorCondition;
@@ -391,8 +390,8 @@ std::shared_ptr<const eng::AnimatorController> enemyController(const std::string
 }
 
 float crouchDrop(float height) {
-    const float hips = (1.0f - kCrouchHips) * kHipsHeight;
-    const float lean = kSpineToHead * (1.0f - std::cos(glm::radians(kCrouchLean)));
+    const float hips = (1.0f - kCrouchHips) * rig::kHipsHeight;
+    const float lean = rig::kSpineToHead * (1.0f - std::cos(glm::radians(kCrouchLean)));
     return (hips + lean) * height;
 }
 

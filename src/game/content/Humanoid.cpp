@@ -130,7 +130,7 @@ HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look) {
     const std::string key = "humanoid/" + root.name();
     HumanoidBones b;
 
-    b.hips = &child(root, "hips", {0, 0.95f * s, 0});
+    b.hips = &child(root, "hips", {0, rig::kHipsHeight * s, 0});
     addMesh(*b.hips, boneMesh(key + "/hips", [&] {
                 return faceted({part(box({0.34f * w, 0.18f * s, 0.21f * w}), {0, 0, 0}, look.pants),
                                 part(box({0.36f * w, 0.05f * s, 0.23f * w}), {0, 0.08f * s, 0}, look.accent)});
@@ -155,11 +155,11 @@ HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look) {
         (side == 0 ? b.shinL : b.shinR) = &sh;
     }
 
-    b.spine = &child(*b.hips, "spine", {0, 0.1f * s, 0});
+    b.spine = &child(*b.hips, "spine", {0, rig::kSpineOnHips * s, 0});
     addMesh(*b.spine, boneMesh(key + "/spine", [&] {
                 return faceted({part(box({0.32f * w, 0.2f * s, 0.2f * w}), {0, 0.08f * s, 0}, look.shirt)});
             }));
-    b.chest = &child(*b.spine, "chest", {0, 0.2f * s, 0});
+    b.chest = &child(*b.spine, "chest", {0, rig::kChestOnSpine * s, 0});
     addMesh(*b.chest, boneMesh(key + "/chest", [&] {
                 std::vector<eng::MeshPart> parts{
                     part(box({0.44f * w, 0.4f * s, 0.26f * w}), {0, 0.16f * s, 0}, look.shirt),
@@ -176,8 +176,8 @@ HumanoidBones buildHumanoid(eng::GameObject& root, const HumanoidLook& look) {
                 return eng::meshes::flatShaded(*eng::meshes::merge(parts));
             }));
 
-    b.neck = &child(*b.chest, "neck", {0, 0.38f * s, 0});
-    b.head = &child(*b.neck, "head", {0, 0.06f * s, 0});
+    b.neck = &child(*b.chest, "neck", {0, rig::kNeckOnChest * s, 0});
+    b.head = &child(*b.neck, "head", {0, rig::kHeadOnNeck * s, 0});
     addMesh(*b.head, boneMesh(key + "/head", [&] {
                 const float r = 0.14f * s;
                 std::vector<eng::MeshPart> parts{

@@ -15,6 +15,19 @@
 
 namespace game::content {
 
+// Where the rig's trunk bones sit above their parents, per unit of
+// HumanoidLook::height: the builder places them so, and clips that bend the
+// trunk reckon with the same lengths.
+namespace rig {
+inline constexpr float kHipsHeight = 0.95f;    // the hips above the feet
+inline constexpr float kSpineOnHips = 0.1f;    // the spine's root above the hips
+inline constexpr float kChestOnSpine = 0.2f;   // the chest above the spine's root
+inline constexpr float kNeckOnChest = 0.38f;   // the neck above the chest
+inline constexpr float kHeadOnNeck = 0.06f;    // the head's root above the neck
+// The spine's root to the head's.
+inline constexpr float kSpineToHead = kChestOnSpine + kNeckOnChest + kHeadOnNeck;
+}  // namespace rig
+
 enum class Headgear { None, Hood, Helmet, Horns, Crown, Hair, Braid, Crest, StrawHat, GreatHelm, Mask };
 // A tower shield is too tall to swing from a hand: it rides on the chest, in
 // front of the body, and the arm of its side holds it from behind.
