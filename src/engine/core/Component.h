@@ -42,6 +42,7 @@ private:
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyPending_ = false;
+    bool isBehaviour_ = false;  // a Behaviour, known when the scene adds it
 };
 
 }  // namespace eng

@@ -211,15 +211,24 @@ void PhysicsWorld::Impl::markOwnObject(const Collider& c, OwnObject kind) {
 }
 
 void PhysicsWorld::Impl::takeDownJointsOf(RigidBody& b) {
-    for (Joint* j : joints) {
+    for (std::size_t i = 0; i < joints.size() && b.jointsBuilt_ > 0; ++i) {
+        Joint* j = joints[i];
         if (!j || !j->constraint_) continue;
         if (j->builtA_.get() != &b && j->builtB_.get() != &b) continue;
-        world.removeConstraint(j->constraint_.get());
-        j->constraint_.reset();
-        j->builtA_.reset();
-        j->builtB_.reset();
+        takeDownJoint(*j);
         owner.markBuildPending();
     }
+}
+
+void PhysicsWorld::Impl::takeDownJoint(Joint& j) {
+    if (j.constraint_) {
+        world.removeConstraint(j.constraint_.get());
+        for (RigidBody* rb : {j.builtA_.get(), j.builtB_.get()})
+            if (rb) --rb->jointsBuilt_;
+    }
+    j.constraint_.reset();
+    j.builtA_.reset();
+    j.builtB_.reset();
 }
 
 void PhysicsWorld::Impl::takeDownBody(RigidBody& b) {
@@ -392,6 +401,8 @@ void PhysicsWorld::Impl::buildJoints() {
         world.addConstraint(j->constraint_.get(), !j->enableCollision_);
         j->builtA_ = a;
         j->builtB_ = b;
+        ++a->jointsBuilt_;
+        if (b) ++b->jointsBuilt_;
     }
 }
 

@@ -406,6 +406,8 @@ struct PhysicsWorld::Impl {
     void build();
     void takeDownBody(RigidBody& b);
     void takeDownJointsOf(RigidBody& b);
+    // Takes the joint's constraint out of Bullet (it is built again when needed).
+    void takeDownJoint(Joint& j);
     void rebuildCollider(Collider& c);
     // Static colliders sleep, and a sleeping body is not tested against them: a
     // static solid that appears or goes away wakes the bodies asleep around it.
