@@ -106,6 +106,9 @@ private:
 
     std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
     std::vector<int> places_;  // kept for its storage
+    // The proxy whose pairs places_ holds since it was cleaned, until any pair
+    // comes or goes (null: none).
+    const btBroadphaseProxy* placesFor_ = nullptr;
 };
 
 // Fast path: the simulation's narrow phase without the trigger pairs. (Only the
