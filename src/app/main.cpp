@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Workers.h"
 #include "engine/runtime/Offscreen.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/platform/sdl/SdlSystemShell.h"
@@ -164,13 +165,15 @@ int balance(const app::Options& o) {
     return game::runBalance(b, std::cout, std::cerr);
 }
 
-// Without a GPU, Mesa's llvmpipe starts a rasterising thread per core when GL
-// starts: for the few pictures a screenshot, a script or the bot takes, that
-// costs more (in start-up and in system time) than it saves. Set before any GL
-// context exists; the user's own LP_NUM_THREADS wins.
-void drawOnTheMainThread(app::Command c) {
-    if (c == app::Command::Screenshot || c == app::Command::Script || c == app::Command::Autoplay)
-        (void)setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
+// Without a GPU, Mesa's llvmpipe starts a rasterising thread per core of the
+// machine when GL starts. The one picture of `screenshot` gets the few threads
+// that pay on the processors this process may use; the pictures a script or
+// the bot takes, often in runs side by side, are drawn on the main thread. Set
+// before any GL context exists; the user's own LP_NUM_THREADS wins.
+void chooseDrawThreads(app::Command c) {
+    if (c != app::Command::Screenshot && c != app::Command::Script && c != app::Command::Autoplay) return;
+    const int threads = c == app::Command::Screenshot ? eng::softwareDrawThreads(eng::processorsForThisProcess()) : 0;
+    (void)setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), /*overwrite=*/0);
 }
 
 }  // namespace
@@ -180,7 +183,7 @@ int main(int argc, char** argv) {
     auto parsed = app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const app::Options& o = *parsed.options;
-    drawOnTheMainThread(o.command);
+    chooseDrawThreads(o.command);
     eng::log::init();
     (void)eng::log::setLevel(o.logLevel);
     eng::registerRenderTestScenes();

@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class Engine;
 class Scene;
 class Window;
 
@@ -46,8 +47,32 @@ struct ScreenshotConfig {
     std::uint64_t seed = 1;
 };
 
+// Rasterising threads for a software GL driver (Mesa's llvmpipe reads
+// LP_NUM_THREADS) that draws one picture in a process allowed `processors`
+// processors: 0, drawing on the calling thread, below three, where threads
+// cost start-up and system time and buy no wall time; else one a processor
+// up to four, past which a picture's few passes gain nothing. The driver's
+// own default is a thread for every processor of the machine, whatever the
+// process may use.
+[[nodiscard]] int softwareDrawThreads(int processors);
+
+// A picture of a scene and what drew it: the view, and the engine with the
+// scene still loaded. Destroying it tears them down (the scene, then the
+// engine, then the view's GL objects and context); a program that ends right
+// after the picture may leave that to the end of the process (endProcessNow).
+struct SceneCapture {
+    Image image;
+    std::unique_ptr<OffscreenView> view;
+    std::unique_ptr<Engine> engine;
+
+    SceneCapture();
+    SceneCapture(SceneCapture&&) noexcept;
+    SceneCapture& operator=(SceneCapture&&) noexcept;
+    ~SceneCapture();
+};
+
 // Loads a registered scene into a fresh engine, lets it settle and renders it.
-// Empty (logged) when the scene is unknown or nothing can be drawn.
-[[nodiscard]] Image captureScene(const ScreenshotConfig& config);
+// The image is empty (logged) when the scene is unknown or nothing can be drawn.
+[[nodiscard]] SceneCapture captureScene(const ScreenshotConfig& config);
 
 }  // namespace eng
