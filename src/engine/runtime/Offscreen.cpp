@@ -53,7 +53,7 @@ void OffscreenView::render(Scene& scene) {
 
 Image OffscreenView::readPixels() const { return renderer_->readPixels(); }
 
-int softwareDrawThreads(int processors) { return processors < 3 ? 0 : std::min(processors, 4); }
+int softwareDrawThreads(int processors) { return processors < 3 ? 0 : std::min(processors - 1, 4); }
 
 SceneCapture::SceneCapture() = default;
 SceneCapture::SceneCapture(SceneCapture&&) noexcept = default;

@@ -9,11 +9,11 @@
 #include "engine/platform/Workers.h"
 #include "engine/runtime/Offscreen.h"
 
-TEST(SoftwareDrawThreads, NoneOnFewProcessorsAndAtMostFour) {
+TEST(SoftwareDrawThreads, NoneOnFewProcessorsElseOneLessThanThemUpToFour) {
     const struct {
         int processors;
         int threads;
-    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 3}, {4, 4}, {5, 4}, {15, 4}, {256, 4}};
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 2}, {4, 3}, {5, 4}, {6, 4}, {15, 4}, {256, 4}};
     for (const auto& c : cases) EXPECT_EQ(eng::softwareDrawThreads(c.processors), c.threads) << c.processors;
 }
 
