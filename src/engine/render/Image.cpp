@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -230,20 +231,21 @@ void deflateFixed(const std::vector<std::uint8_t>& data, std::size_t rowBytes, s
 }
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
+constexpr int kThreads = 1;
 #else
-constexpr bool kThreads = true;
+constexpr int kThreads = 4;
 #endif
 
-// `runs(k)` for k in 0..count-1, on threads of their own where there are any.
+// run(0) .. run(count - 1), taken in turn by up to four threads (this one among them).
 void sideBySide(int count, const std::function<void(int)>& run) {
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int k; (k = next.fetch_add(1)) < count;) run(k);
+    };
     std::vector<std::thread> others;
-    if (kThreads)
-        for (int k = 1; k < count; ++k) others.emplace_back(run, k);
-    run(0);
+    for (int t = 1; t < std::min(count, kThreads); ++t) others.emplace_back(work);
+    work();
     for (std::thread& t : others) t.join();
-    if (!kThreads)
-        for (int k = 1; k < count; ++k) run(k);
 }
 
 }  // namespace
@@ -251,10 +253,10 @@ void sideBySide(int count, const std::function<void(int)>& run) {
 std::vector<std::uint8_t> encodePng(const Image& image) {
     if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return {};
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-    // Runs of whole rows, filtered and compressed side by side: a screen-sized
-    // picture takes a quarter of the time. How many depends on the picture
-    // alone, so the same picture always gives the same bytes.
-    const int runs = std::clamp(image.height / 64, 1, 4);
+    // Runs of whole rows, filtered and compressed side by side, more runs than
+    // threads so that a run that compresses slowly holds up no others. How
+    // many depends on the picture alone: the same picture gives the same bytes.
+    const int runs = std::clamp(image.height / 32, 1, 24);
     const auto firstRow = [&](int k) { return image.height * k / runs; };
     // Each row: filter type 1 (each byte less the byte of the pixel to its left).
     std::vector<std::uint8_t> filtered((stride + 1) * static_cast<std::size_t>(image.height));
