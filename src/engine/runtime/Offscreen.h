@@ -21,10 +21,11 @@ public:
     // A view of `size` pixels, drawn by a renderer set up as `config` says; it
     // also sets eng::Screen to that size. nullptr (logged) when no GLES 3
     // context can be had. Its frames resolve in the renderer's own shader
-    // unless `config` says otherwise: what a picture costs on a software
-    // renderer is mostly start-up.
-    [[nodiscard]] static std::unique_ptr<OffscreenView> open(glm::ivec2 size,
-                                                             const GlesRendererConfig& config = {.resolveInShader = true});
+    // unless `config` says otherwise, and the scene's passes are handed to the
+    // driver before the UI is laid out: what a picture costs on a software
+    // renderer is mostly start-up, and its threads draw while the UI is laid out.
+    [[nodiscard]] static std::unique_ptr<OffscreenView> open(
+        glm::ivec2 size, const GlesRendererConfig& config = {.resolveInShader = true, .flushBeforeUi = true});
     ~OffscreenView();
 
     [[nodiscard]] GlesRenderer& renderer() { return *renderer_; }

@@ -1237,9 +1237,7 @@ void GlesRenderer::render(Scene& scene) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* camera : cameras) r.renderCamera(world, *camera, viewport);
-    // A software renderer starts drawing what it has been given on its threads
-    // while this one lays out the UI and fills the atlas.
-    glFlush();
+    if (r.config.flushBeforeUi) glFlush();
     r.drawUi(world, viewport);
     r.resolveFrame(viewport);
 
