@@ -15,7 +15,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/platform/Workers.h"
 #include "engine/runtime/Offscreen.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "engine/platform/sdl/SdlSystemShell.h"
@@ -165,15 +164,16 @@ int balance(const app::Options& o) {
     return game::runBalance(b, std::cout, std::cerr);
 }
 
-// Without a GPU, Mesa's llvmpipe starts a rasterising thread per core of the
-// machine when GL starts. The one picture of `screenshot` gets the few threads
-// that pay on the processors this process may use; the pictures a script or
-// the bot takes, often in runs side by side, are drawn on the main thread. Set
-// before any GL context exists; the user's own LP_NUM_THREADS wins.
+// Without a GPU, Mesa's llvmpipe starts a rasterising thread per processor of
+// the machine when GL starts, whatever the process may use. The one picture of
+// `screenshot` gets three: on one to four processors here three drew it at
+// least as soon as every other count tried (none, 1, 2, 4, 5), most of them
+// 10-30 % slower for the same CPU time. The pictures a script or the bot takes, often in runs side by
+// side, are drawn on the main thread. Set before any GL context exists; the
+// user's own LP_NUM_THREADS wins.
 void chooseDrawThreads(app::Command c) {
-    if (c != app::Command::Screenshot && c != app::Command::Script && c != app::Command::Autoplay) return;
-    const int threads = c == app::Command::Screenshot ? eng::softwareDrawThreads(eng::processorsForThisProcess()) : 0;
-    (void)setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), /*overwrite=*/0);
+    if (c == app::Command::Screenshot) (void)setenv("LP_NUM_THREADS", "3", /*overwrite=*/0);
+    if (c == app::Command::Script || c == app::Command::Autoplay) (void)setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
 }
 
 }  // namespace

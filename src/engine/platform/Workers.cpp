@@ -11,9 +11,6 @@
 #include <unistd.h>
 #define BOWHOLD_FORK_WORKERS 1
 #endif
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include "engine/core/Log.h"
 
@@ -26,15 +23,6 @@ int workersAvailable() {
 #else
     return 1;
 #endif
-}
-
-int processorsForThisProcess() {
-#if defined(__linux__)
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(CPU_COUNT(&allowed), 1);
-#endif
-    return workersAvailable();
 }
 
 namespace {

@@ -15,11 +15,6 @@ namespace eng {
 // The number of workers worth starting here: the processors online, at least 1.
 [[nodiscard]] int workersAvailable();
 
-// The processors this process may run on: those its affinity mask allows
-// (`taskset -c 3-6` allows four of a machine's fifteen), at least 1. Where
-// the system has no mask, the processors online.
-[[nodiscard]] int processorsForThisProcess();
-
 // Runs work(0) .. work(jobs - 1) in up to `workers` worker processes and
 // returns each job's text by job number. `progress` (if set) is called in
 // this process with the count of jobs done, as they finish. A job whose

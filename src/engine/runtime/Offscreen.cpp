@@ -1,6 +1,5 @@
 #include "engine/runtime/Offscreen.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include <GLES3/gl3.h>
@@ -52,8 +51,6 @@ void OffscreenView::render(Scene& scene) {
 }
 
 Image OffscreenView::readPixels() const { return renderer_->readPixels(); }
-
-int softwareDrawThreads(int processors) { return processors < 3 ? 0 : std::min(processors - 1, 4); }
 
 SceneCapture::SceneCapture() = default;
 SceneCapture::SceneCapture(SceneCapture&&) noexcept = default;

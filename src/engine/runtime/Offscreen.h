@@ -48,15 +48,6 @@ struct ScreenshotConfig {
     std::uint64_t seed = 1;
 };
 
-// Rasterising threads for a software GL driver (Mesa's llvmpipe reads
-// LP_NUM_THREADS) that draws one picture in a process allowed `processors`
-// processors: 0, drawing on the calling thread, below three, where threads
-// cost start-up and system time and buy no wall time; else one for each
-// processor but the one the main thread keeps busy (it lays out the UI while
-// they draw), up to four. The driver's own default is a thread for every
-// processor of the machine, whatever the process may use.
-[[nodiscard]] int softwareDrawThreads(int processors);
-
 // A picture of a scene and what drew it: the view, and the engine with the
 // scene still loaded. Destroying it tears them down (the scene, then the
 // engine, then the view's GL objects and context); a program that ends right
