@@ -1,6 +1,6 @@
 #pragma once
 // Ending a process whose work is done and kept without tearing down what it
-// built: a one-picture command spends a fifth of its time on a GL driver's and
+// built: a one-picture command spent a tenth of its time on a GL driver's and
 // a window system's teardown, and on freeing memory the system takes back whole.
 
 namespace eng {
