@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/platform/ProcessEnd.h"
 #include "engine/runtime/Offscreen.h"
 
 namespace app {
@@ -49,15 +50,19 @@ int runScreenshot(const Options& options) {
     config.seed = options.seed;
     config.frameSeconds = options.fixedDt;
     config.settleSeconds = options.settleSeconds;
-    const eng::Image image = eng::captureScene(config);
-    if (image.empty()) {
+    const eng::SceneCapture capture = eng::captureScene(config);
+    if (capture.image.empty()) {
         std::cerr << "bowhold screenshot: nothing was drawn (see the log above)\n";
         return 1;
     }
-    if (!writeWhole(image, options.outFile)) {
+    if (!writeWhole(capture.image, options.outFile)) {
         std::cerr << "bowhold screenshot: cannot write " << options.outFile << " completely; no file was left\n";
         return 1;
     }
+    // The file is whole and the store's writes are committed as they are made:
+    // what is left to do is tearing down the scene, the driver and the window
+    // system, which the end of the process does at once.
+    eng::endProcessNow(0);
     return 0;
 }
 

@@ -165,13 +165,16 @@ int balance(const app::Options& o) {
     return game::runBalance(b, std::cout, std::cerr);
 }
 
-// Without a GPU, Mesa's llvmpipe starts a rasterising thread per core when GL
-// starts: for the few pictures a screenshot, a script or the bot takes, that
-// costs more (in start-up and in system time) than it saves. Set before any GL
-// context exists; the user's own LP_NUM_THREADS wins.
-void drawOnTheMainThread(app::Command c) {
-    if (c == app::Command::Screenshot || c == app::Command::Script || c == app::Command::Autoplay)
-        (void)setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
+// Without a GPU, Mesa's llvmpipe starts a rasterising thread per processor of
+// the machine when GL starts, whatever the process may use. The one picture of
+// `screenshot` gets three: on one to four processors here three drew it at
+// least as soon as every other count tried (none, 1, 2, 4, 5), most of them
+// 10-30 % slower for the same CPU time. The pictures a script or the bot takes, often in runs side by
+// side, are drawn on the main thread. Set before any GL context exists; the
+// user's own LP_NUM_THREADS wins.
+void chooseDrawThreads(app::Command c) {
+    if (c == app::Command::Screenshot) (void)setenv("LP_NUM_THREADS", "3", /*overwrite=*/0);
+    if (c == app::Command::Script || c == app::Command::Autoplay) (void)setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
 }
 
 }  // namespace
@@ -181,7 +184,7 @@ int main(int argc, char** argv) {
     auto parsed = app::parseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const app::Options& o = *parsed.options;
-    drawOnTheMainThread(o.command);
+    chooseDrawThreads(o.command);
     eng::log::init();
     (void)eng::log::setLevel(o.logLevel);
     eng::registerRenderTestScenes();

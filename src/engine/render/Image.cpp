@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <unordered_set>
 
 #include <SDL.h>
@@ -184,20 +187,23 @@ std::uint32_t adler32(const std::vector<std::uint8_t>& data) {
     return (b << 16) | a;
 }
 
-// One fixed-Huffman deflate block of `data`, matching only at a few distances
-// (the byte before, the pixel before, the same byte a row up): greedy and
-// linear, where a general search would cost more than the picture's drawing.
-void deflateFixed(const std::vector<std::uint8_t>& data, std::size_t rowBytes, std::vector<std::uint8_t>& out) {
+// The rows from `begin` to `end` of `data` as one fixed-Huffman deflate block,
+// matching only at a few distances (the byte before, the pixel before, the
+// same byte a row up, which may lie before `begin`): greedy and linear, where
+// a general search would cost more than the picture's drawing. A block that
+// is not the last ends on a whole byte (an empty stored block follows it), so
+// the bytes of blocks made side by side join into one stream.
+void deflateFixed(const std::vector<std::uint8_t>& data, std::size_t rowBytes, std::size_t begin, std::size_t end,
+                  bool last, std::vector<std::uint8_t>& out) {
     BitWriter w(out);
-    w.bits(1, 1);  // the last block
+    w.bits(last ? 1 : 0, 1);
     w.bits(1, 2);  // fixed codes
     std::vector<int> distances{1, 4};
     if (rowBytes <= static_cast<std::size_t>(kMaxDistance)) distances.push_back(static_cast<int>(rowBytes));
-    const std::size_t n = data.size();
-    std::size_t i = 0;
-    while (i < n) {
+    std::size_t i = begin;
+    while (i < end) {
         int best = 0, bestDistance = 0;
-        const std::size_t most = std::min<std::size_t>(kMaxMatch, n - i);
+        const std::size_t most = std::min<std::size_t>(kMaxMatch, end - i);
         for (int d : distances) {
             if (static_cast<std::size_t>(d) > i) continue;
             const std::size_t len = matchLength(&data[i], &data[i - static_cast<std::size_t>(d)], most);
@@ -216,7 +222,30 @@ void deflateFixed(const std::vector<std::uint8_t>& data, std::size_t rowBytes, s
         }
     }
     putSymbol(w, 256);
+    if (!last) {
+        w.bits(0, 3);  // a stored block, not the last
+        w.flush();
+        out.insert(out.end(), {0x00, 0x00, 0xFF, 0xFF});  // of no bytes
+    }
     w.flush();
+}
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr int kThreads = 1;
+#else
+constexpr int kThreads = 4;
+#endif
+
+// run(0) .. run(count - 1), taken in turn by up to four threads (this one among them).
+void sideBySide(int count, const std::function<void(int)>& run) {
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int k; (k = next.fetch_add(1)) < count;) run(k);
+    };
+    std::vector<std::thread> others;
+    for (int t = 1; t < std::min(count, kThreads); ++t) others.emplace_back(work);
+    work();
+    for (std::thread& t : others) t.join();
 }
 
 }  // namespace
@@ -224,17 +253,31 @@ void deflateFixed(const std::vector<std::uint8_t>& data, std::size_t rowBytes, s
 std::vector<std::uint8_t> encodePng(const Image& image) {
     if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return {};
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    // Runs of whole rows, filtered and compressed side by side, more runs than
+    // threads so that a run that compresses slowly holds up no others. How
+    // many depends on the picture alone: the same picture gives the same bytes.
+    const int runs = std::clamp(image.height / 32, 1, 24);
+    const auto firstRow = [&](int k) { return image.height * k / runs; };
     // Each row: filter type 1 (each byte less the byte of the pixel to its left).
     std::vector<std::uint8_t> filtered((stride + 1) * static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = &image.rgba[static_cast<std::size_t>(y) * stride];
-        std::uint8_t* to = &filtered[static_cast<std::size_t>(y) * (stride + 1)];
-        to[0] = 1;
-        std::copy_n(row, 4, to + 1);
-        for (std::size_t x = 4; x < stride; ++x) to[1 + x] = static_cast<std::uint8_t>(row[x] - row[x - 4]);
-    }
+    sideBySide(runs, [&](int k) {
+        for (int y = firstRow(k); y < firstRow(k + 1); ++y) {
+            const std::uint8_t* row = &image.rgba[static_cast<std::size_t>(y) * stride];
+            std::uint8_t* to = &filtered[static_cast<std::size_t>(y) * (stride + 1)];
+            to[0] = 1;
+            std::copy_n(row, 4, to + 1);
+            for (std::size_t x = 4; x < stride; ++x) to[1 + x] = static_cast<std::uint8_t>(row[x] - row[x - 4]);
+        }
+    });
+    // Every run's rows are filtered before any is compressed: matches reach a row up.
+    std::vector<std::vector<std::uint8_t>> blocks(static_cast<std::size_t>(runs));
+    sideBySide(runs, [&](int k) {
+        deflateFixed(filtered, stride + 1, static_cast<std::size_t>(firstRow(k)) * (stride + 1),
+                     static_cast<std::size_t>(firstRow(k + 1)) * (stride + 1), k == runs - 1,
+                     blocks[static_cast<std::size_t>(k)]);
+    });
     std::vector<std::uint8_t> z{0x78, 0x01};
-    deflateFixed(filtered, stride + 1, z);
+    for (const auto& b : blocks) z.insert(z.end(), b.begin(), b.end());
     putBig32(z, adler32(filtered));
 
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
 
 #include <SDL.h>
@@ -185,10 +187,22 @@ UiAtlas::Font* UiAtlas::font(int pixelSize, bool bold) {
         }
         ttfStarted_ = true;
     }
+    const char* path = bold ? kBoldFont : kRegularFont;
+    auto file = fontFiles_.find(bold);
+    if (file == fontFiles_.end()) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (bytes.empty()) {
+            log::error("cannot open the UI font: no file {} (install fonts-dejavu-core)", path);
+            return nullptr;
+        }
+        file = fontFiles_.emplace(bold, std::move(bytes)).first;
+    }
     auto f = std::make_unique<Font>();
-    f->ttf = TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixelSize);
+    SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
+    f->ttf = rw ? TTF_OpenFontRW(rw, /*freesrc=*/1, pixelSize) : nullptr;
     if (!f->ttf) {
-        log::error("cannot open the UI font: {} (install fonts-dejavu-core)", TTF_GetError());
+        log::error("cannot open the UI font {}: {}", path, TTF_GetError());
         return nullptr;
     }
     TTF_SetFontHinting(f->ttf, TTF_HINTING_LIGHT);

@@ -95,6 +95,9 @@ private:
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     int dirtyTop_ = 0, dirtyBottom_ = 0;  // [top, bottom) rows changed
     bool ttfStarted_ = false;
+    // Each font file's bytes, read once: every size opens from memory, where
+    // FreeType's many small reads of a file cost a system call each.
+    std::map<bool, std::vector<std::uint8_t>> fontFiles_;
     std::map<std::tuple<int, bool>, std::unique_ptr<Font>> fonts_;
     std::map<std::tuple<std::string, int, int>, AtlasRect> sprites_;
     std::map<std::string, bool> missingSprites_;

@@ -52,24 +52,35 @@ void OffscreenView::render(Scene& scene) {
 
 Image OffscreenView::readPixels() const { return renderer_->readPixels(); }
 
-Image captureScene(const ScreenshotConfig& config) {
+SceneCapture::SceneCapture() = default;
+SceneCapture::SceneCapture(SceneCapture&&) noexcept = default;
+SceneCapture& SceneCapture::operator=(SceneCapture&&) noexcept = default;
+
+SceneCapture::~SceneCapture() {
+    if (engine) engine->scene().clearForLoad();
+    engine.reset();
+    view.reset();
+}
+
+SceneCapture captureScene(const ScreenshotConfig& config) {
+    SceneCapture capture;
     if (!SceneManager::hasScene(config.scene)) {
         log::error("no scene named '{}' (known: {})", config.scene, fmt::join(SceneManager::sceneNames(), ", "));
-        return {};
+        return capture;
     }
-    auto view = OffscreenView::open(config.size);
-    if (!view) return {};
+    capture.view = OffscreenView::open(config.size);
+    if (!capture.view) return capture;
     EngineConfig ec;
     ec.seed = config.seed;
-    Engine engine(ec);
+    capture.engine = std::make_unique<Engine>(ec);
+    Engine& engine = *capture.engine;
     // The scene is built for the view's screen, which the engine's reset keeps.
     (void)SceneManager::loadNow(config.scene);
     // Frames run without drawing; only the last picture is wanted.
     engine.runSeconds(config.settleSeconds, config.frameSeconds);
-    view->render(engine.scene());
-    Image image = view->readPixels();
-    engine.scene().clearForLoad();
-    return image;
+    capture.view->render(engine.scene());
+    capture.image = capture.view->readPixels();
+    return capture;
 }
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class Engine;
 class Scene;
 class Window;
 
@@ -20,10 +21,11 @@ public:
     // A view of `size` pixels, drawn by a renderer set up as `config` says; it
     // also sets eng::Screen to that size. nullptr (logged) when no GLES 3
     // context can be had. Its frames resolve in the renderer's own shader
-    // unless `config` says otherwise: what a picture costs on a software
-    // renderer is mostly start-up.
-    [[nodiscard]] static std::unique_ptr<OffscreenView> open(glm::ivec2 size,
-                                                             const GlesRendererConfig& config = {.resolveInShader = true});
+    // unless `config` says otherwise, and the scene's passes are handed to the
+    // driver before the UI is laid out: what a picture costs on a software
+    // renderer is mostly start-up, and its threads draw while the UI is laid out.
+    [[nodiscard]] static std::unique_ptr<OffscreenView> open(
+        glm::ivec2 size, const GlesRendererConfig& config = {.resolveInShader = true, .flushBeforeUi = true});
     ~OffscreenView();
 
     [[nodiscard]] GlesRenderer& renderer() { return *renderer_; }
@@ -46,8 +48,23 @@ struct ScreenshotConfig {
     std::uint64_t seed = 1;
 };
 
+// A picture of a scene and what drew it: the view, and the engine with the
+// scene still loaded. Destroying it tears them down (the scene, then the
+// engine, then the view's GL objects and context); a program that ends right
+// after the picture may leave that to the end of the process (endProcessNow).
+struct SceneCapture {
+    Image image;
+    std::unique_ptr<OffscreenView> view;
+    std::unique_ptr<Engine> engine;
+
+    SceneCapture();
+    SceneCapture(SceneCapture&&) noexcept;
+    SceneCapture& operator=(SceneCapture&&) noexcept;
+    ~SceneCapture();
+};
+
 // Loads a registered scene into a fresh engine, lets it settle and renders it.
-// Empty (logged) when the scene is unknown or nothing can be drawn.
-[[nodiscard]] Image captureScene(const ScreenshotConfig& config);
+// The image is empty (logged) when the scene is unknown or nothing can be drawn.
+[[nodiscard]] SceneCapture captureScene(const ScreenshotConfig& config);
 
 }  // namespace eng

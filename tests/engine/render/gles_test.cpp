@@ -108,7 +108,7 @@ OffscreenView* GlesRender::view_ = nullptr;
 TEST_F(GlesRender, ScreenshotOfTheTestSceneHasItsSizeAndShowsASceneWithUi) {
     registerRenderTestScenes();
     // The scene is built for a screen of a different shape than the suite's view.
-    const Image shot = captureScene({kRenderTestScene, {400, 224}, 0.5f});
+    const Image shot = captureScene({kRenderTestScene, {400, 224}, 0.5f}).image;
     ASSERT_EQ(shot.width, 400);
     ASSERT_EQ(shot.height, 224);
     EXPECT_GT(shot.distinctColors(), 200);
@@ -122,7 +122,7 @@ TEST_F(GlesRender, ScreenshotOfTheTestSceneHasItsSizeAndShowsASceneWithUi) {
     camera({0, 0, -5}, {0, 0, 0});
     EXPECT_EQ(draw().pixel(160, 120), glm::u8vec4(0, 0, 0, 255));
 
-    EXPECT_TRUE(captureScene({"NoSuchScene", {128, 128}}).empty());
+    EXPECT_TRUE(captureScene({"NoSuchScene", {128, 128}}).image.empty());
 }
 
 TEST_F(GlesRender, LitBoxesShowTheirVertexAndMaterialColoursWhereTheyStand) {

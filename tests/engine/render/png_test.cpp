@@ -49,6 +49,8 @@ TEST(Png, WhatIsWrittenDecodesToTheSamePixels) {
         {"runs of every length (matches end anywhere within a word)",
          make(203, 17, [](int x, int y) { return x % (y + 2) ? glm::u8vec4(9, 9, 9, 255) : glm::u8vec4(x, y, 1, 255); })},
         {"a tall column", make(1, 700, [](int, int y) { return glm::u8vec4(y % 5, 0, 0, 255); })},
+        {"rows compressed in several runs, matching rows before a run's start",
+         make(33, 260, [](int x, int y) { return glm::u8vec4(x * 7, y / 3 * 5, y % 2 * 90, 255); })},
     };
     const auto dir = std::filesystem::temp_directory_path() / "bowhold_png_test";
     std::filesystem::create_directories(dir);

@@ -1237,6 +1237,7 @@ void GlesRenderer::render(Scene& scene) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* camera : cameras) r.renderCamera(world, *camera, viewport);
+    if (r.config.flushBeforeUi) glFlush();
     r.drawUi(world, viewport);
     r.resolveFrame(viewport);
 

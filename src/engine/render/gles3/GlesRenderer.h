@@ -30,6 +30,11 @@ struct GlesRendererConfig {
     // renderer compiles its blit's shader anew in every process (about 30 ms
     // of a screenshot); on a GPU the blit is the cheap way, so windows keep it.
     bool resolveInShader = false;
+    // Hand the scene's passes to the driver (glFlush) before laying out the
+    // UI: a software renderer draws them on its threads while the UI's atlas
+    // is filled. On a tiled GPU a flush in mid-frame stores the frame's tiles
+    // and loads them again, so windows leave it off.
+    bool flushBeforeUi = false;
     // For tests: this many tries at making the multisampled frame fail as on a
     // device that refuses it (the shader's frame first where it is asked for).
     int refusedFrames = 0;
