@@ -507,12 +507,16 @@ BattleBenchResult runBattleScenario(const BattleScenario& scenario, int frames) 
         ms.reserve(static_cast<std::size_t>(frames));
         cpuMs.reserve(static_cast<std::size_t>(frames));
         long particles = 0;
+        result.series.reserve(static_cast<std::size_t>(frames));
         for (int i = 0; i < frames; ++i) {
+            const BattleWork before = work;
             const double cpuStart = threadCpuMs();
             const auto start = std::chrono::steady_clock::now();
             engine.frame(kFrame);
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             cpuMs.push_back(threadCpuMs() - cpuStart);
+            result.series.push_back({ms.back(), cpuMs.back(), work.explosions - before.explosions,
+                                     work.deaths - before.deaths, work.respawns - before.respawns});
             if (observe) observe();
             const int live = liveParticles(engine.scene());
             particles += live;
@@ -537,7 +541,16 @@ BattleBenchResult runBattleScenario(const BattleScenario& scenario, int frames) 
     return result;
 }
 
-void runBattleBench(bool json, std::ostream& out, const std::string& only, int frames) {
+void writeBattleSeries(const BattleBenchResult& r, std::ostream& out, bool header) {
+    if (header) out << "scenario,frame,wall_ms,cpu_ms,explosions,deaths,respawns\n";
+    for (std::size_t i = 0; i < r.series.size(); ++i) {
+        const BattleFrame& f = r.series[i];
+        out << '"' << r.name << "\"," << i + 1 << ',' << std::fixed << std::setprecision(4) << f.wallMs << ','
+            << f.cpuMs << ',' << f.explosions << ',' << f.deaths << ',' << f.respawns << '\n';
+    }
+}
+
+void runBattleBench(bool json, std::ostream& out, const std::string& only, int frames, std::ostream* series) {
     std::vector<BattleScenario> chosen;
     if (only.empty())
         chosen = battleScenarios();
@@ -545,6 +558,10 @@ void runBattleBench(bool json, std::ostream& out, const std::string& only, int f
         chosen.push_back(*s);
     for (const BattleScenario& s : chosen) {
         const BattleBenchResult r = runBattleScenario(s, frames);
+        if (series) {
+            writeBattleSeries(r, *series, &s == &chosen.front());
+            series->flush();
+        }
         const Machine machine = Machine::now();
         const BattleWork& w = r.work;
         const double meanParticles = r.frames > 0 ? static_cast<double>(w.particlesSum) / r.frames : 0.0;

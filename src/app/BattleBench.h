@@ -55,6 +55,12 @@ struct BattleScenario {
     std::function<void(eng::Engine&, BattleWork&, std::function<void()>& observe)> setUp;
 };
 
+// One measured frame: its times and what the scenario set going in it.
+struct BattleFrame {
+    double wallMs = 0.0, cpuMs = 0.0;
+    long explosions = 0, deaths = 0, respawns = 0;
+};
+
 struct BattleBenchResult {
     std::string name;
     int frames = 0;
@@ -67,6 +73,7 @@ struct BattleBenchResult {
     double cpuMedianMs = 0.0;
     double cpuP99Ms = 0.0;
     BattleWork work;  // of the measured frames only
+    std::vector<BattleFrame> series;  // every measured frame, in order
 };
 
 // The named scenarios, in the order they run.
@@ -83,7 +90,12 @@ inline constexpr int kBattleBenchFrames = 1200;
 
 // Runs every listed scenario (or only the one named `only`, when not empty) and
 // prints one line each (one JSON object per line with `json`): the frame times,
-// the work counters, and the machine's core count and load.
-void runBattleBench(bool json, std::ostream& out, const std::string& only = {}, int frames = kBattleBenchFrames);
+// the work counters, and the machine's core count and load. With `series`, every
+// measured frame goes there too, one CSV row each (writeBattleSeries).
+void runBattleBench(bool json, std::ostream& out, const std::string& only = {}, int frames = kBattleBenchFrames,
+                    std::ostream* series = nullptr);
+// The rows of a scenario's frames under the header line `scenario,frame,wall_ms,
+// cpu_ms,explosions,deaths,respawns` (written when `header` is set).
+void writeBattleSeries(const BattleBenchResult& r, std::ostream& out, bool header);
 
 }  // namespace app

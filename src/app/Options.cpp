@@ -135,6 +135,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
                       "Run only the scenario of this name (e.g. \"swarm 200 1000\"; \"swarm N A\" for any N and A)");
     bench->add_option("--frames", o.benchFrames, "Frames measured per battle scenario (default 1200)")
         ->check(CLI::Range(1, 100000));
+    bench->add_option("--series", o.seriesFile,
+                      "Write each battle frame's wall and processor ms, explosions, deaths and respawns to this CSV file");
     for (auto* sub : {autoplay, balance, shot, bench}) sub->fallthrough();
 
     try {

@@ -37,6 +37,8 @@ struct Options {
     std::string scenario;
     // bench: frames measured per battle scenario.
     int benchFrames = 1200;
+    // bench: a CSV file of every battle frame's times and events (empty: none).
+    std::string seriesFile;
     std::string screenshotsDir;
     std::string outFile;
     // screenshot: game time before the picture; long enough for a battle to be

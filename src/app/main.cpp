@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -223,8 +224,16 @@ int main(int argc, char** argv) {
                 std::cerr << "bowhold bench: no scenario named '" << o.scenario << "'\n";
                 return 2;
             }
+            std::ofstream series;
+            if (!o.seriesFile.empty()) {
+                series.open(o.seriesFile);
+                if (!series) {
+                    std::cerr << "bowhold bench: cannot write the series file '" << o.seriesFile << "'\n";
+                    return 2;
+                }
+            }
             const int drawn = app::runBench(o);
-            app::runBattleBench(o.json, std::cout, o.scenario, o.benchFrames);
+            app::runBattleBench(o.json, std::cout, o.scenario, o.benchFrames, series.is_open() ? &series : nullptr);
             return drawn;
         }
     }

@@ -2,9 +2,15 @@
 // work its name says beside its frame times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "support/RunBinary.h"
+#include "support/TempStore.h"
 
 using testsupport::runBowhold;
 
@@ -78,6 +84,60 @@ TEST(BenchCommand, LinesRunFullLengthAndEndOnHits) {
         expectTimesAndMachine(j, kFrames);
         expectLineBothWays(j["work"]["line"], kFrames, scenario);
     }
+}
+
+TEST(BenchCommand, TheSeriesHasEveryFrameAndWhatHappenedInIt) {
+    constexpr int kFrames = 300;
+    testsupport::TempDir dir;
+    const std::string file = (dir.path() / "frames.csv").string();
+    const auto r = runBowhold("bench --json --frames 300 --scenario 'swarm 6 40' --series '" + file + "'");
+    ASSERT_EQ(r.exitCode, 0);
+    const auto j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    std::ifstream in(file);
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header, "scenario,frame,wall_ms,cpu_ms,explosions,deaths,respawns");
+    long explosions = 0, deaths = 0, respawns = 0;
+    std::vector<double> wall;
+    int expectedFrame = 1;
+    for (std::string row; std::getline(in, row); ++expectedFrame) {
+        // "swarm 6 40",frame,wall,cpu,explosions,deaths,respawns
+        ASSERT_EQ(row.rfind("\"swarm 6 40\",", 0), 0u) << row;
+        std::istringstream fields(row.substr(row.find("\",") + 2));
+        int frame = 0;
+        double wallMs = -1, cpuMs = -1;
+        long e = -1, d = -1, s = -1;
+        char c1, c2, c3, c4, c5, c6;
+        ASSERT_TRUE(fields >> frame >> c1 >> wallMs >> c2 >> cpuMs >> c3 >> e >> c4 >> d >> c5 >> s) << row;
+        EXPECT_TRUE(c1 == ',' && c2 == ',' && c3 == ',' && c4 == ',' && c5 == ',' && !(fields >> c6)) << row;
+        EXPECT_EQ(frame, expectedFrame);
+        EXPECT_GT(wallMs, 0.0) << row;
+        EXPECT_GE(cpuMs, 0.0) << row;
+        EXPECT_GE(std::min({e, d, s}), 0) << row;
+        wall.push_back(wallMs);
+        explosions += e;
+        deaths += d;
+        respawns += s;
+    }
+    EXPECT_EQ(static_cast<int>(wall.size()), kFrames);
+    // The frames add up to the line's counters.
+    const auto& w = j["work"];
+    EXPECT_EQ(explosions, w.value("explosions", -1L));
+    EXPECT_EQ(deaths, w.value("deaths", -1L));
+    EXPECT_EQ(respawns, w.value("respawns", -1L));
+    EXPECT_GE(explosions, 2);
+    std::sort(wall.begin(), wall.end());
+    EXPECT_NEAR(wall.back(), j.value("max_ms", -1.0), 1e-4);
+}
+
+TEST(BenchCommand, ASeriesFileThatCannotBeWrittenStopsTheRunWithAMessage) {
+    testsupport::TempDir dir;
+    const std::string err = (dir.path() / "err.txt").string();
+    const auto r = runBowhold("bench --frames 1 --scenario 'swarm 1 1' --series '" + (dir.path() / "no" / "such.csv").string() + "'", err);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(testsupport::readFile(err).find("cannot write the series file"), std::string::npos);
 }
 
 TEST(BenchCommand, RefusesScenariosItDoesNotHave) {

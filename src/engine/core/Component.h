@@ -23,6 +23,9 @@ public:
     void setEnabled(bool on);
     // Enabled and on an object that is active in the hierarchy.
     [[nodiscard]] bool isActiveAndEnabled() const;
+    // Whether it is a Behaviour (known once it is on its object): a cheaper
+    // test than a cast where every component of an object is looked at.
+    [[nodiscard]] bool isBehaviour() const { return isBehaviour_; }
 
     // Lifecycle, called by the scene: Awake once when the object is first active
     // (after the whole template or scene it belongs to is built), OnEnable/OnDisable
@@ -42,6 +45,7 @@ private:
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyPending_ = false;
+    bool isBehaviour_ = false;  // a Behaviour, known when the scene adds it
 };
 
 }  // namespace eng

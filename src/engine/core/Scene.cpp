@@ -59,6 +59,7 @@ GameObject* Scene::instantiate(std::string_view templateName, std::optional<glm:
 
 void Scene::componentAdded(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        c.isBehaviour_ = true;
         b->dispatchIndex_ = behaviours_.size();
         behaviours_.push_back(b);
     }
@@ -68,6 +69,8 @@ void Scene::componentAdded(Component& c) {
     }
     if (c.gameObject().activeInHierarchy()) activate(c);
 }
+
+Behaviour* Scene::asBehaviour(Component& c) { return c.isBehaviour_ ? static_cast<Behaviour*>(&c) : nullptr; }
 
 void Scene::endBuild() {
     if (--buildDepth_ > 0) return;
@@ -124,12 +127,16 @@ void Scene::propagateActive(GameObject& go, bool parentActive) {
         for (auto& c : go.components_) {
             deactivate(*c);
             // A deactivated object's sequences end, as if it were destroyed.
-            if (dynamic_cast<Behaviour*>(c.get())) scheduler_.stopAll(c->id());
+            if (c->isBehaviour_) scheduler_.stopAll(c->id());
         }
     }
-    // Copy: a callback may reparent children.
-    auto children = go.transform_->children_;
-    for (Transform* child : children) propagateActive(child->gameObject(), now);
+    // The children as they are now (a callback may reparent them), kept on a
+    // stack shared by the whole walk rather than in a copy per object.
+    const std::size_t base = activeWalk_.size();
+    activeWalk_.insert(activeWalk_.end(), go.transform_->children_.begin(), go.transform_->children_.end());
+    const std::size_t end = activeWalk_.size();
+    for (std::size_t i = base; i < end; ++i) propagateActive(activeWalk_[i]->gameObject(), now);
+    activeWalk_.resize(base);
 }
 
 void Scene::parentChanged(Transform& t) {
@@ -150,7 +157,7 @@ void Scene::placeAsNew(GameObject& root) {
             objectsDirty_ = true;
         }
         for (auto& c : go->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (Behaviour* b = asBehaviour(*c);
                 b && b->dispatchIndex_ < behaviours_.size() && behaviours_[b->dispatchIndex_] == b)
                 dispatched.push_back(b);
     }
@@ -256,7 +263,7 @@ void Scene::markSurvivor(GameObject& object) { object.transform().root().gameObj
 
 void Scene::removeComponentNow(GameObject& go, Component& c) {
     deactivate(c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = asBehaviour(c)) {
         scheduler_.stopAll(b->id());
         leaveDispatch(*b);
     }
@@ -272,7 +279,7 @@ void Scene::destroyNow(GameObject& go) {
     for (auto it = go.components_.rbegin(); it != go.components_.rend(); ++it) {
         Component& c = **it;
         deactivate(c);
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (Behaviour* b = asBehaviour(c)) {
             scheduler_.stopAll(b->id());
             leaveDispatch(*b);
         }

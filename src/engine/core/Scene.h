@@ -143,6 +143,8 @@ private:
     [[nodiscard]] std::vector<SceneSystem*> systemSnapshot() const;
     void endBuild();
     void componentAdded(Component& c);
+    // The component as a Behaviour, or nullptr, without a cast's type search.
+    static Behaviour* asBehaviour(Component& c);
     void activate(Component& c);
     void deactivate(Component& c);
     void propagateActive(GameObject& go, bool parentActive);
@@ -158,6 +160,7 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<Behaviour*> behaviours_;                // dispatch list; null = removed
+    std::vector<Transform*> activeWalk_;  // propagateActive's children still to visit
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;
     std::vector<Ref<Component>> pendingAwake_;

@@ -107,6 +107,8 @@ SequenceId Scheduler::start(ObjectId owner, Sequence seq) {
     run->current = run->root;
     auto* raw = run.get();
     runs_.push_back(std::move(run));
+    if (owner.index >= runsOf_.size()) runsOf_.resize(owner.index + 1, 0);
+    ++runsOf_[owner.index];
     step(*raw);
     return raw->done || raw->cancelled ? 0 : raw->id;
 }
@@ -126,6 +128,7 @@ void Scheduler::stop(SequenceId id) {
 }
 
 void Scheduler::stopAll(ObjectId owner) {
+    if (owner.index >= runsOf_.size() || runsOf_[owner.index] == 0) return;
     for (auto& run : runs_)
         if (run->owner == owner) run->cancelled = true;
 }
@@ -165,7 +168,10 @@ void Scheduler::sweep() {
     // that start or stop other sequences.
     std::vector<std::unique_ptr<detail::SequenceRun>> dead;
     for (auto& r : runs_)
-        if (finished(r)) dead.push_back(std::move(r));
+        if (finished(r)) {
+            --runsOf_[r->owner.index];
+            dead.push_back(std::move(r));
+        }
     runs_.erase(std::remove(runs_.begin(), runs_.end(), nullptr), runs_.end());
     for (auto& r : dead) r->root.destroy();
 }

@@ -155,6 +155,10 @@ public:
 private:
     void step(detail::SequenceRun& run);
     std::vector<std::unique_ptr<detail::SequenceRun>> runs_;
+    // By owner slot: how many of runs_ it owns, so that stopping the sequences
+    // of an owner that has none (most behaviours of an object switched off)
+    // needs no walk over every sequence.
+    std::vector<std::uint32_t> runsOf_;
     SequenceId nextId_ = 1;
 };
 

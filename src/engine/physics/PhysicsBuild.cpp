@@ -25,6 +25,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 // ---------------------------------------------------------------- the pair cache
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+    placesFor_ = nullptr;
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
     if (getNumOverlappingPairs() > before) {
@@ -35,6 +36,7 @@ btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* p0, btBroadph
 }
 
 void* PairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher* dispatcher) {
+    placesFor_ = nullptr;
     const int before = getNumOverlappingPairs();
     void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
     if (getNumOverlappingPairs() < before) {
@@ -73,6 +75,9 @@ void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* disp
     }
     // Cleaning moves no pair: in the order of the array, as Bullet's scan goes.
     for (int place : placesOf(proxy)) cleanOverlappingPair(getOverlappingPairArray()[place], dispatcher);
+    // Bullet takes the proxy out of the broadphase next, with no pair added or
+    // removed in between: its places are still those.
+    placesFor_ = proxy;
 }
 
 void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
@@ -82,7 +87,8 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
         // Bullet's scan removes, at each turn, the proxy's pair that stands lowest
         // in the array; the last pair moves into the hole and is looked at next,
         // so when it is one of the proxy's it is the lowest of them now.
-        std::vector<int>& places = placesOf(proxy);
+        std::vector<int>& places = placesFor_ == proxy ? places_ : placesOf(proxy);
+        placesFor_ = nullptr;
         std::size_t next = 0;
         while (next < places.size()) {
             const int place = places[next];
@@ -211,15 +217,24 @@ void PhysicsWorld::Impl::markOwnObject(const Collider& c, OwnObject kind) {
 }
 
 void PhysicsWorld::Impl::takeDownJointsOf(RigidBody& b) {
-    for (Joint* j : joints) {
+    for (std::size_t i = 0; i < joints.size() && b.jointsBuilt_ > 0; ++i) {
+        Joint* j = joints[i];
         if (!j || !j->constraint_) continue;
         if (j->builtA_.get() != &b && j->builtB_.get() != &b) continue;
-        world.removeConstraint(j->constraint_.get());
-        j->constraint_.reset();
-        j->builtA_.reset();
-        j->builtB_.reset();
+        takeDownJoint(*j);
         owner.markBuildPending();
     }
+}
+
+void PhysicsWorld::Impl::takeDownJoint(Joint& j) {
+    if (j.constraint_) {
+        world.removeConstraint(j.constraint_.get());
+        for (RigidBody* rb : {j.builtA_.get(), j.builtB_.get()})
+            if (rb) --rb->jointsBuilt_;
+    }
+    j.constraint_.reset();
+    j.builtA_.reset();
+    j.builtB_.reset();
 }
 
 void PhysicsWorld::Impl::takeDownBody(RigidBody& b) {
@@ -392,6 +407,8 @@ void PhysicsWorld::Impl::buildJoints() {
         world.addConstraint(j->constraint_.get(), !j->enableCollision_);
         j->builtA_ = a;
         j->builtB_ = b;
+        ++a->jointsBuilt_;
+        if (b) ++b->jointsBuilt_;
     }
 }
 

@@ -129,7 +129,7 @@ std::vector<Ref<Behaviour>> listeners(const Collider& c, const RigidBody* body) 
     std::vector<Ref<Behaviour>> out;
     auto add = [&](const GameObject& go) {
         for (const auto& comp : go.components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(*b);
+            if (comp->isBehaviour()) out.emplace_back(static_cast<Behaviour&>(*comp));
     };
     add(c.gameObject());
     if (body && &body->gameObject() != &c.gameObject()) add(body->gameObject());

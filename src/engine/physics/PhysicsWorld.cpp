@@ -192,10 +192,7 @@ void PhysicsWorld::addJoint(Joint& j) {
 
 void PhysicsWorld::removeJoint(Joint& j) {
     if (j.world_ != this) return;
-    if (j.constraint_) impl_->world.removeConstraint(j.constraint_.get());
-    j.constraint_.reset();
-    j.builtA_.reset();
-    j.builtB_.reset();
+    impl_->takeDownJoint(j);
     Impl::releaseSlot(impl_->joints, impl_->freeJoints, j);
 }
 

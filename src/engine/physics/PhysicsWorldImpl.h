@@ -106,6 +106,9 @@ private:
 
     std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
     std::vector<int> places_;  // kept for its storage
+    // The proxy whose pairs places_ holds since it was cleaned, until any pair
+    // comes or goes (null: none).
+    const btBroadphaseProxy* placesFor_ = nullptr;
 };
 
 // Fast path: the simulation's narrow phase without the trigger pairs. (Only the
@@ -406,6 +409,8 @@ struct PhysicsWorld::Impl {
     void build();
     void takeDownBody(RigidBody& b);
     void takeDownJointsOf(RigidBody& b);
+    // Takes the joint's constraint out of Bullet (it is built again when needed).
+    void takeDownJoint(Joint& j);
     void rebuildCollider(Collider& c);
     // Static colliders sleep, and a sleeping body is not tested against them: a
     // static solid that appears or goes away wakes the bodies asleep around it.

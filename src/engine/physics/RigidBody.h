@@ -73,6 +73,7 @@ private:
     // State kept by the world while registered.
     PhysicsWorld* world_ = nullptr;
     int slot_ = -1;
+    int jointsBuilt_ = 0;  // built joints that hold this body, on either side
     bool dirty_ = true;                       // flags or shape changed: rebuild before the step
     bool builtKinematic_ = false;             // the mode the Bullet body was built in
     bool coasting_ = false;                   // dynamic, but moved by the world itself (a free trigger)

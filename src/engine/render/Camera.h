@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ray.h"
+#include "engine/render/VisibleMember.h"
 
 namespace eng {
 
@@ -15,7 +16,7 @@ enum class CameraClear {
     DepthOnly,   // keep what earlier cameras drew
 };
 
-class Camera final : public Component {
+class Camera final : public Component, public detail::VisibleMember {
 public:
     // The tag that makes a camera the main one, as setMain(true) does.
     static constexpr const char* kMainTag = "MainCamera";

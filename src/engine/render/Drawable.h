@@ -7,10 +7,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include "engine/render/VisibleMember.h"
 
 namespace eng {
 
-class Drawable : public Component {
+class Drawable : public Component, public detail::VisibleMember {
 public:
     // The first material; a renderer always has one.
     [[nodiscard]] Material& material() { return materials_.front(); }

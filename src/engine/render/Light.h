@@ -6,10 +6,11 @@
 
 #include "engine/core/Colored.h"
 #include "engine/core/Component.h"
+#include "engine/render/VisibleMember.h"
 
 namespace eng {
 
-class Light final : public Component, public Colored {
+class Light final : public Component, public Colored, public detail::VisibleMember {
 public:
     // RGBA 0..1 (alpha unused); colour tweens drive it (the lightning flash).
     [[nodiscard]] glm::vec4 color() const override { return color_; }

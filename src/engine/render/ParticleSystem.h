@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/render/VisibleMember.h"
 
 namespace eng {
 
@@ -75,7 +76,7 @@ struct Particle {
     float remainingLifetime = 1.0f;  // seconds; the particle dies when it reaches 0
 };
 
-class ParticleSystem final : public Component {
+class ParticleSystem final : public Component, public detail::VisibleMember {
 public:
     ParticleSystem() = default;
     explicit ParticleSystem(const ParticleSettings& settings) : settings(settings) {}

@@ -17,6 +17,12 @@ RenderWorld::RenderWorld(Scene& scene)
     : scene_(scene),
       particleRandom_(static_cast<std::minstd_rand::result_type>(Random::currentSeed() * 2654435761u + 12345u)) {}
 
+const std::vector<Camera*>& RenderWorld::cameras() const { return cameras_.items(); }
+const std::vector<Light*>& RenderWorld::lights() const { return lights_.items(); }
+const std::vector<MeshRenderer*>& RenderWorld::meshRenderers() const { return meshRenderers_.items(); }
+const std::vector<LineRenderer*>& RenderWorld::lineRenderers() const { return lineRenderers_.items(); }
+const std::vector<ParticleSystem*>& RenderWorld::particleSystems() const { return particleSystems_.items(); }
+
 void RenderWorld::add(Camera& c) { cameras_.add(c); }
 void RenderWorld::remove(Camera& c) { cameras_.remove(c); }
 void RenderWorld::add(Light& l) { lights_.add(l); }

@@ -8,12 +8,12 @@
 // game time, with or without a window.
 #include <cstddef>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Scene.h"
+#include "engine/render/VisibleMember.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace eng {
@@ -44,22 +44,25 @@ struct RenderSettings {
 
 namespace detail {
 // The components of one kind that are visible, in the order they became so.
-// Joining and leaving take constant time, whatever the count: one who leaves
-// leaves a hole, and the holes are closed up, in order, when the list is read
-// or once they are half of it. A battle destroys and builds enemies of many
-// renderers each while thousands are visible.
+// Joining and leaving take constant time, whatever the count: each member keeps
+// its place (VisibleMember); one who leaves leaves a hole, and the holes are
+// closed up, in order, when the list is read or once they are half of it. A
+// battle parks and takes back enemies of many renderers each while thousands
+// are visible.
 template <class T>
 class VisibleList {
 public:
     void add(T& item) {
-        if (!where_.try_emplace(&item, items_.size()).second) return;
+        VisibleMember& m = item;
+        if (m.visibleSlot_ != VisibleMember::kNotVisible) return;
+        m.visibleSlot_ = items_.size();
         items_.push_back(&item);
     }
     void remove(T& item) {
-        auto it = where_.find(&item);
-        if (it == where_.end()) return;
-        items_[it->second] = nullptr;
-        where_.erase(it);
+        VisibleMember& m = item;
+        if (m.visibleSlot_ == VisibleMember::kNotVisible) return;
+        items_[m.visibleSlot_] = nullptr;
+        m.visibleSlot_ = VisibleMember::kNotVisible;
         if (++holes_ * 2 > items_.size()) closeUp();
     }
     [[nodiscard]] const std::vector<T*>& items() const {
@@ -73,15 +76,14 @@ private:
         std::size_t to = 0;
         for (T* item : items_) {
             if (!item) continue;
-            where_[item] = to;
+            static_cast<VisibleMember&>(*item).visibleSlot_ = to;
             items_[to++] = item;
         }
         items_.resize(to);
         holes_ = 0;
     }
 
-    mutable std::vector<T*> items_;                      // null: a hole
-    mutable std::unordered_map<T*, std::size_t> where_;  // each member's place in items_
+    mutable std::vector<T*> items_;  // null: a hole
     mutable std::size_t holes_ = 0;
 };
 }  // namespace detail
@@ -100,11 +102,11 @@ public:
     void collectUi(ui::UiDrawList& out) const;
 
     // What is visible now, in the order it became visible.
-    [[nodiscard]] const std::vector<Camera*>& cameras() const { return cameras_.items(); }
-    [[nodiscard]] const std::vector<Light*>& lights() const { return lights_.items(); }
-    [[nodiscard]] const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_.items(); }
-    [[nodiscard]] const std::vector<LineRenderer*>& lineRenderers() const { return lineRenderers_.items(); }
-    [[nodiscard]] const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_.items(); }
+    [[nodiscard]] const std::vector<Camera*>& cameras() const;
+    [[nodiscard]] const std::vector<Light*>& lights() const;
+    [[nodiscard]] const std::vector<MeshRenderer*>& meshRenderers() const;
+    [[nodiscard]] const std::vector<LineRenderer*>& lineRenderers() const;
+    [[nodiscard]] const std::vector<ParticleSystem*>& particleSystems() const;
 
     // The generator particle emission draws from: seeded from the run's seed, but
     // apart from the game's generator, so an effect never shifts a battle's dice.

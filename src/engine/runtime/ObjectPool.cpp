@@ -65,13 +65,12 @@ GameObject* ObjectPool::take(std::string_view templateName, const glm::vec3& pos
         root->setActive(true);
         ++reused_;
         if (!std::exchange(copy.lived, true)) return root;
-        for (const Node& n : copy.nodes)
-            if (GameObject* go = n.object.get())
-                for (const auto& c : go->components())
-                    if (auto* p = dynamic_cast<Poolable*>(c.get())) {
-                        p->OnReuse();
-                        if (auto* b = dynamic_cast<Behaviour*>(c.get())) scene_.startAgain(*b);
-                    }
+        for (const Reusable& r : copy.reusables) {
+            Component* c = r.component.get();
+            if (!c) continue;
+            r.poolable->OnReuse();
+            if (r.behaviour) scene_.startAgain(*r.behaviour);
+        }
         return root;
     }
     GameObject* root = scene_.instantiate(templateName, position, rotation);
@@ -96,11 +95,19 @@ void ObjectPool::record(Copy& copy, GameObject& root) {
         Transform* t = open[i];
         GameObject& go = t->gameObject();
         copy.nodes.push_back({go, t->parent(), t->localPosition(), t->localScale(), t->localRotation(), go.activeSelf()});
-        for (const auto& c : go.components())
+        for (const auto& c : go.components()) {
             if (auto* d = dynamic_cast<Drawable*>(c.get()))
                 copy.looks.push_back({d, std::vector<Material>(d->materials().begin(), d->materials().end())});
+            if (auto* a = dynamic_cast<Animator*>(c.get())) copy.animators.emplace_back(*a);
+            if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) copy.particleSystems.emplace_back(*ps);
+            if (auto* body = dynamic_cast<RigidBody*>(c.get())) copy.bodies.emplace_back(*body);
+            if (auto* p = dynamic_cast<Poolable*>(c.get()))
+                copy.reusables.push_back({Ref<Component>(*c), p, dynamic_cast<Behaviour*>(c.get())});
+        }
         for (Transform* child : t->children()) open.push_back(child);
     }
+    for (const Node& n : copy.nodes) copy.ownIndices.push_back(n.object.id().index);
+    std::sort(copy.ownIndices.begin(), copy.ownIndices.end());
 }
 
 bool ObjectPool::reserve(std::string_view templateName, int count, bool withSpawned) {
@@ -180,14 +187,16 @@ void ObjectPool::park(Copy& copy) {
     root.setActive(false);
     if (root.transform().parent()) root.transform().setParent(nullptr, true);
     // What was attached since the build goes as it would with the copy.
-    std::unordered_set<std::uint32_t> own;
-    for (const Node& n : copy.nodes) own.insert(n.object.id().index);
-    std::vector<Transform*> open{&root.transform()};
+    const auto own = [&](const GameObject& go) {
+        return std::binary_search(copy.ownIndices.begin(), copy.ownIndices.end(), go.id().index);
+    };
+    std::vector<Transform*>& open = parkWalk_;
+    open.assign(1, &root.transform());
     while (!open.empty()) {
         Transform* t = open.back();
         open.pop_back();
         for (Transform* child : t->children()) {
-            if (own.contains(child->gameObject().id().index))
+            if (own(child->gameObject()))
                 open.push_back(child);
             else
                 scene_.destroy(child->gameObject());
@@ -206,15 +215,16 @@ void ObjectPool::restore(Copy& copy) {
         t.setLocalRotation(n.rotation);
         t.setLocalScale(n.scale);
         if (go != &root) go->setActive(n.active);
-        for (const auto& c : go->components()) {
-            if (auto* a = dynamic_cast<Animator*>(c.get())) a->setController(a->controller());
-            if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) ps->clear();
-            if (auto* body = dynamic_cast<RigidBody*>(c.get())) {
-                body->setVelocity(glm::vec3(0.0f));
-                body->setAngularVelocity(glm::vec3(0.0f));
-            }
-        }
     }
+    for (const Ref<Animator>& ref : copy.animators)
+        if (Animator* a = ref.get()) a->setController(a->controller());
+    for (const Ref<ParticleSystem>& ref : copy.particleSystems)
+        if (ParticleSystem* ps = ref.get()) ps->clear();
+    for (const Ref<RigidBody>& ref : copy.bodies)
+        if (RigidBody* body = ref.get()) {
+            body->setVelocity(glm::vec3(0.0f));
+            body->setAngularVelocity(glm::vec3(0.0f));
+        }
     for (const Look& look : copy.looks)
         if (Drawable* d = look.drawable.get()) d->setMaterials(look.materials);
 }

@@ -15,7 +15,8 @@
 // the work of a death and of a respawn falls in different frames) every object
 // of its tree gets back the parent, local pose and active flag it was built
 // with; drawables get their materials back, animators start over in their
-// default states and particle systems empty. Its objects and behaviours take
+// default states and particle systems empty, bodies at rest (the components
+// the template built: what was added since is left as it is). Its objects and behaviours take
 // the places in the scene's order and the dispatch list that a fresh copy's
 // would take, so that a battle goes the same with or without the pool.
 // Behaviours that keep state of their own implement Poolable.
@@ -43,8 +44,12 @@
 
 namespace eng {
 
+class Animator;
+class Behaviour;
 class Drawable;
 class Material;
+class ParticleSystem;
+class RigidBody;
 
 // A behaviour of a pooled template whose state outlives what the pool restores.
 class Poolable {
@@ -125,10 +130,23 @@ private:
         Ref<Drawable> drawable;
         std::vector<Material> materials;
     };
+    // A behaviour that implements Poolable, as built: the pointers are trusted
+    // only while `component` still reads them.
+    struct Reusable {
+        Ref<Component> component;
+        Poolable* poolable;
+        Behaviour* behaviour;  // null when it is no behaviour
+    };
     struct Copy {
         std::string templateName;
         std::vector<Node> nodes;  // the tree as built, parents first; nodes[0] is the root
+        std::vector<std::uint32_t> ownIndices;  // the nodes' object slots, sorted
         std::vector<Look> looks;
+        // What a new life resets, in the tree's order, found once when it is built.
+        std::vector<Ref<Animator>> animators;
+        std::vector<Ref<ParticleSystem>> particleSystems;
+        std::vector<Ref<RigidBody>> bodies;
+        std::vector<Reusable> reusables;
         bool released = false;
         bool lived = false;  // taken at least once: its behaviours have started
         int lives = 0;       // times taken
@@ -151,6 +169,7 @@ private:
     std::unordered_map<std::uint64_t, Copy> copies_;
     std::unordered_map<std::string, std::vector<Ref<GameObject>>> free_;  // parked, by template
     std::vector<std::uint64_t> releasedThisFrame_;
+    std::vector<Transform*> parkWalk_;  // kept for its storage
     std::size_t pruneAt_ = 64;  // copies_ is pruned when it grows to this
     int built_ = 0, reused_ = 0;
 };
