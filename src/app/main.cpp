@@ -169,12 +169,13 @@ int balance(const app::Options& o) {
 // the machine when GL starts, whatever the process may use. The one picture of
 // `screenshot` gets three: on one to four processors here three drew it at
 // least as soon as every other count tried (none, 1, 2, 4, 5), most of them
-// 10-30 % slower for the same CPU time. The pictures a script or the bot takes, often in runs side by
-// side, are drawn on the main thread. Set before any GL context exists; the
-// user's own LP_NUM_THREADS wins.
+// 10-30 % slower for the same CPU time. The pictures a script or the bot
+// takes, often in runs side by side, are drawn on the main thread. Set before
+// any GL context exists; the user's own LP_NUM_THREADS wins.
 void chooseDrawThreads(app::Command c) {
     if (c == app::Command::Screenshot) (void)setenv("LP_NUM_THREADS", "3", /*overwrite=*/0);
-    if (c == app::Command::Script || c == app::Command::Autoplay) (void)setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
+    if (c == app::Command::Script || c == app::Command::Autoplay)
+        (void)setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
 }
 
 }  // namespace

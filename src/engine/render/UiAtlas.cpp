@@ -273,9 +273,14 @@ std::vector<PlacedGlyph> UiAtlas::layoutText(const ui::UiText& text, float scale
         for (std::size_t i = 0; i < line.size(); ++i) w += advanceOf(line[i], i + 1 < line.size() ? line[i + 1] : 0);
         return w;
     };
+    // Whether a wrapped line is still wider than the box: only a line that
+    // cannot be broken (one long word, or a single glyph) can be.
+    bool overflows = false;
     auto wrap = [&] {
         std::vector<std::vector<char32_t>> out;
-        for (std::vector<char32_t> line : lines) {
+        overflows = false;
+        for (const std::vector<char32_t>& source : lines) {
+            std::vector<char32_t> line = source;
             while (boxWidth > 0.0f && line.size() > 1 && widthOf(line) > boxWidth + 0.5f) {
                 // Break at the last space that fits; a single long word stays whole.
                 std::size_t cut = 0;
@@ -283,10 +288,14 @@ std::vector<PlacedGlyph> UiAtlas::layoutText(const ui::UiText& text, float scale
                     if (line[i] == U' ' &&
                         widthOf({line.begin(), line.begin() + static_cast<std::ptrdiff_t>(i)}) <= boxWidth)
                         cut = i;
-                if (cut == 0) break;
+                if (cut == 0) {
+                    overflows = true;
+                    break;
+                }
                 out.emplace_back(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(cut));
                 line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(cut) + 1);
             }
+            if (line.size() == 1 && widthOf(line) > boxWidth + 0.5f) overflows = true;
             out.push_back(std::move(line));
         }
         return out;
@@ -298,8 +307,7 @@ std::vector<PlacedGlyph> UiAtlas::layoutText(const ui::UiText& text, float scale
         auto fits = [&] {
             if (static_cast<float>(f->lineSkip) * inv * static_cast<float>(wrapped.size()) > boxHeight + 0.5f)
                 return false;
-            return std::all_of(wrapped.begin(), wrapped.end(),
-                               [&](const std::vector<char32_t>& line) { return widthOf(line) <= boxWidth + 0.5f; });
+            return !overflows;
         };
         const float floor = text.fontSizePixels * ui::kSmallestFitFraction;
         while (!fits() && fontPixels > floor) {

@@ -16,9 +16,10 @@
 // of its tree gets back the parent, local pose and active flag it was built
 // with; drawables get their materials back, animators start over in their
 // default states and particle systems empty, bodies at rest (the components
-// the template built: what was added since is left as it is). Its objects and behaviours take
-// the places in the scene's order and the dispatch list that a fresh copy's
-// would take, so that a battle goes the same with or without the pool.
+// the template built: what was added since is left as it is). Its objects and
+// behaviours take the places in the scene's order and the dispatch list that a
+// fresh copy's would take, so that a battle goes the same with or without the
+// pool.
 // Behaviours that keep state of their own implement Poolable.
 //
 // A copy keeps its identity across lives: a Ref taken in one life reads the

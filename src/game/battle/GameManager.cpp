@@ -70,10 +70,8 @@ void GameManager::Start() {
     if (!Levels.empty()) {
         // Copies built now, as the scene opens, so that the battle's frames take
         // and hand back enemies, bodies and effects instead of building them.
-        std::vector<std::string> sent;
-        for (const EnemyType& group : Levels[CurrentLevel].LevelEnemies)
-            sent.insert(sent.end(), static_cast<std::size_t>(std::max(group.EnemyCount, 0)), group.Prefab);
-        scene().system<eng::ObjectPool>().reserveFor(sent, kEnemyCopiesAhead);
+        scene().system<eng::ObjectPool>().reserveFor(enemiesSent(Levels[CurrentLevel].LevelEnemies),
+                                                     kEnemyCopiesAhead);
     }
 
     const auto paths = pathsForDraw(eng::Random::range(0, 100));
@@ -158,8 +156,8 @@ void GameManager::CalculateEnemy() {
     if (Levels.empty()) return;
     const LevelData& level = Levels[CurrentLevel];
     TotalEnemy = level.TotalEnemy();
-    for (const EnemyType& type : level.LevelEnemies)
-        for (int i = 0; i < type.EnemyCount; ++i) LevelEnemies.push_back(type.Prefab);
+    const std::vector<TemplateName> sent = enemiesSent(level.LevelEnemies);
+    LevelEnemies.insert(LevelEnemies.end(), sent.begin(), sent.end());
     if (level.LevelEnemies.size() >= 2) SuffleList(LevelEnemies);
     ui().SetEnemyText(TotalEnemy, false, 0);
     if (auto* feedback = HitFeedback::Instance.get()) feedback->announceDay(CurrentLevel + 1, TotalEnemy);

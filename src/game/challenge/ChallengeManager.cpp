@@ -71,9 +71,7 @@ void ChallengeManager::Start() {
     setLabel(tEnemyCount, EnemyCount);
     TotalArrow = data->TotalArrow;
     setLabel(tArrrow, TotalArrow);
-    LevelEnemies.clear();
-    for (const EnemyType& group : data->Enemies)
-        for (int i = 0; i < group.EnemyCount; ++i) LevelEnemies.push_back(group.Prefab);
+    LevelEnemies = enemiesSent(data->Enemies);
     // Copies built now, as the scene opens, so that the challenge's frames take
     // and hand back enemies, bodies and effects instead of building them.
     scene().system<eng::ObjectPool>().reserveFor(LevelEnemies, kEnemyCopiesAhead);

@@ -16,6 +16,13 @@ std::int32_t sumEnemyCounts(const std::vector<EnemyType>& groups) {
 }
 }  // namespace
 
+std::vector<TemplateName> enemiesSent(const std::vector<EnemyType>& groups) {
+    std::vector<TemplateName> out;
+    for (const EnemyType& g : groups)
+        for (std::int32_t i = 0; i < g.EnemyCount; ++i) out.push_back(g.Prefab);
+    return out;
+}
+
 std::int32_t LevelData::TotalEnemy() const { return sumEnemyCounts(LevelEnemies); }
 
 std::int32_t ChallengeData::TotalEnemy() const { return sumEnemyCounts(Enemies); }

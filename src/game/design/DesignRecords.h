@@ -41,6 +41,9 @@ struct EnemyType {
     std::int32_t EnemyCount = 0;  // how many of it are sent; 0 or more
 };
 
+// The groups' templates in list order, each as many times as its group sends it.
+[[nodiscard]] std::vector<TemplateName> enemiesSent(const std::vector<EnemyType>& groups);
+
 // One day level; GameManager's list is indexed by day level from 0.
 struct LevelData {
     std::vector<EnemyType> LevelEnemies;  // groups in authored order

@@ -1,5 +1,7 @@
 #include "game/menu/ScrollCue.h"
 
+#include "game/ui/Widgets.h"
+
 namespace game {
 
 namespace {
@@ -18,8 +20,8 @@ void ScrollCue::refresh() {
     if (!view) return;
     // A view that scrolls both ways is cued along its sideways axis.
     const ScrollCueSides sides = scrollCueSides(view->scrollOffset(), view->maxScroll(), view->horizontal);
-    if (eng::GameObject* go = before.get(); go && go->activeSelf() != sides.before) go->setActive(sides.before);
-    if (eng::GameObject* go = after.get(); go && go->activeSelf() != sides.after) go->setActive(sides.after);
+    setShown(before, sides.before);
+    setShown(after, sides.after);
 }
 
 }  // namespace game

@@ -549,7 +549,6 @@ void GlesRenderer::Impl::prepareFrame(glm::ivec2 viewport) {
     if (!makeFrame(viewport) && resolve) {
         log::debug("resolving the frame with a blit: a {}-sample texture frame of {}x{} cannot be made", samples,
                    viewport.x, viewport.y);
-        releaseMultisampling();
         glDeleteProgram(resolve);
         resolve = 0;
         (void)makeFrame(viewport);
