@@ -54,7 +54,6 @@ Image OffscreenView::readPixels() const { return renderer_->readPixels(); }
 
 SceneCapture::SceneCapture() = default;
 SceneCapture::SceneCapture(SceneCapture&&) noexcept = default;
-SceneCapture& SceneCapture::operator=(SceneCapture&&) noexcept = default;
 
 SceneCapture::~SceneCapture() {
     if (engine) engine->scene().clearForLoad();

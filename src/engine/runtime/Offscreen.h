@@ -59,7 +59,9 @@ struct SceneCapture {
 
     SceneCapture();
     SceneCapture(SceneCapture&&) noexcept;
-    SceneCapture& operator=(SceneCapture&&) noexcept;
+    // Not assignable: a member-wise move would close the old view before its
+    // engine had let go of the scene.
+    SceneCapture& operator=(SceneCapture&&) = delete;
     ~SceneCapture();
 };
 
